@@ -1,0 +1,53 @@
+#include "app/boot_scene.h"
+
+#include "engine/color.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/text.h"
+#include "engine/gfx/texture.h"
+#include "engine/node.h"
+#include "engine/world.h"
+
+using namespace engine;
+
+namespace {
+
+// A small sand-coloured tile with a lighter grain, drawn in code.
+std::shared_ptr<Sprite> MakeTile() {
+    constexpr int kSize = 16;
+    auto tex = std::make_shared<Texture2D>(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            bool grain = ((x * 7 + y * 13) % 5) == 0;
+            tex->SetPixel(x, y, grain ? Color32{232, 207, 138, 255} : Color32{217, 184, 106, 255});
+        }
+    tex->Apply();
+    return Sprite::FromTexture(tex, kSize / 2.0f);
+}
+
+void BuildBootScene() {
+    Node* cameraNode = Node::Create("Main Camera");
+    cameraNode->tag = "MainCamera";
+    cameraNode->SetPosition({0, 0, -10});
+    auto* camera = cameraNode->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 5;
+    camera->backgroundColor = Color::FromHex("#14161c");
+
+    Node* tile = Node::Create("Tile");
+    tile->SetPosition({0, 0.5f, 0});
+    tile->AddComponent<SpriteRenderer>()->sprite = MakeTile();
+
+    Node* title = Node::Create("Title");
+    title->SetPosition({0, 2.5f, 0});
+    auto* text = title->AddComponent<TextRenderer>();
+    text->text = "Quarn";
+    text->fontSize = 96;
+    text->bold = true;
+    text->pixelsPerUnit = 100;
+}
+
+}  // namespace
+
+void RegisterBootContent() { World::Get().RegisterScene(kBootSceneName, BuildBootScene); }

@@ -1,0 +1,17 @@
+// quarn: the game's entry point. Reads the command line and runs the frame loop.
+
+#include <cstdio>
+#include <string>
+
+#include "app/boot_scene.h"
+#include "engine/app_loop.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = engine::ParseAppOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "quarn: %s\n%s", error.c_str(), engine::AppUsage());
+        return 2;
+    }
+    return engine::RunApp(*options, RegisterBootContent, kBootSceneName);
+}

@@ -1,0 +1,117 @@
+// Runs the game binary headless, as CI and the developers' scripts do.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+    std::string cmd = std::string(QUARN_BINARY) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("quarn-headless-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string DataArg() const { return " --data-dir " + (dir / "data").string(); }
+    void WriteFile(const fs::path& p, const std::string& text) const { std::ofstream(p) << text; }
+};
+
+TEST_F(HeadlessRun, TenFramesWriteAScreenshotOfTheDrawnFrame) {
+    const fs::path shot = dir / "out.png";
+    RunResult r = RunGame("--headless --frames 10 --seed 1 --screenshot " + shot.string() + DataArg());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto image = engine::LoadPng(shot.string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 540);
+    EXPECT_EQ(image->height, 1170);
+    // The frame is drawn: a dark background corner and something bright in the middle.
+    auto pixel = [&](int x, int y) { return &image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4]; };
+    const unsigned char* corner = pixel(2, 2);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 120);
+    int bright = 0;
+    for (int y = 400; y < 800; ++y)
+        for (int x = 170; x < 370; ++x) bright += pixel(x, y)[0] > 150;
+    EXPECT_GT(bright, 1000);
+}
+
+TEST_F(HeadlessRun, ScriptShotsAreTakenAtTheirTime) {
+    WriteFile(dir / "walk.txt", "# two pictures\n0.1 shot " + (dir / "a.png").string() + "\n0.2 down 10 10\n0.3 up\n0.5 shot " +
+                                    (dir / "b.png").string() + "\n");
+    RunResult r = RunGame("--headless --frames 60 --script " + (dir / "walk.txt").string() + DataArg());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "a.png"));
+    EXPECT_TRUE(fs::exists(dir / "b.png"));
+}
+
+TEST_F(HeadlessRun, BadInputStopsWithAClearMessage) {
+    WriteFile(dir / "bad.txt", "0.1 down 1 1\n0.2 wiggle\n");
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --frames 5 --script " + (dir / "bad.txt").string(), 2, "script line 2"},
+        {"--headless --frames 5 --script " + (dir / "none.txt").string(), 2, "cannot be read"},
+        {"--headless", 2, "--frames"},
+        {"--frames -3 --headless", 2, "--frames"},
+        {"--bogus", 2, "unknown argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunGame(c.args + DataArg());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(HeadlessRun, UnwritableDataFolderGivesOneErrorLineAndStillRuns) {
+    // A regular file where the data folder should be: nothing can be created under it, even as root.
+    WriteFile(dir / "blocked", "x");
+    RunResult r = RunGame("--headless --frames 3 --data-dir " + (dir / "blocked" / "data").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    int errors = 0;
+    for (std::size_t at = 0; (at = r.output.find("[error]", at)) != std::string::npos; ++at) ++errors;
+    EXPECT_EQ(errors, 1) << r.output;
+}
+
+TEST_F(HeadlessRun, TraceSendsLogLinesToStandardOutput) {
+    RunResult r = RunGame("--headless --frames 2 --trace" + DataArg());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("[info]"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/boot_scene.h"
 #include "engine/app_loop.h"
+#include "shell/scenes.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarn: %s\n%s", error.c_str(), engine::AppUsage());
         return 2;
     }
-    return engine::RunApp(*options, RegisterBootContent, kBootSceneName);
+    auto registerContent = [] {
+        RegisterShellContent();
+        RegisterBootContent();
+    };
+    return engine::RunApp(*options, registerContent, kLoadingSceneName);
 }

@@ -18,6 +18,7 @@
 #include "engine/gfx/window.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/network.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/script.h"
@@ -99,7 +100,8 @@ void CheckDataFolder() {
 
 const char* AppUsage() {
     return "usage: quarn [--headless --frames N] [--seed S] [--data-dir DIR] [--trace]\n"
-           "             [--screenshot FILE] [--script FILE] [--size WxH]\n";
+           "             [--screenshot FILE] [--script FILE] [--size WxH]\n"
+           "             [--scene NAME] [--offline-frames N]\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std::string& error) {
@@ -145,6 +147,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
             const char* v = value("a file name");
             if (!v) return std::nullopt;
             o.script = v;
+        } else if (a == "--scene") {
+            const char* v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = v;
+        } else if (a == "--offline-frames") {
+            const char* v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!ParseInt(v, o.offlineFrames) || o.offlineFrames < 0) {
+                error = "--offline-frames needs a whole number, not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             const char* v = value("a size such as 540x1170");
             if (!v) return std::nullopt;
@@ -209,8 +222,16 @@ int RunApp(const AppOptions& options, const std::function<void()>& registerConte
     }
 
     Time::Reset();
+    Network::SetOfflineFrames(options.offlineFrames);
     registerContent();
-    World::Get().LoadScene(firstScene);
+    const std::string& startScene = options.scene.empty() ? firstScene : options.scene;
+    if (!World::Get().HasScene(startScene)) {
+        Log::Error("No scene named " + Log::Escape(startScene));
+        RenderSystem::Shutdown();
+        Window::Close();
+        return 2;
+    }
+    World::Get().LoadScene(startScene);
 
     int exitCode = 0;
     int frame = 0;

@@ -2,7 +2,7 @@
 // The frame loop, in a window or headless, and the command line that chooses between them.
 //
 //   quarn [--headless --frames N] [--seed S] [--data-dir DIR] [--trace]
-//         [--screenshot FILE] [--script FILE] [--size WxH]
+//         [--screenshot FILE] [--script FILE] [--size WxH] [--scene NAME] [--offline-frames N]
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +21,8 @@ struct AppOptions {
     std::string script;
     int width = 540;
     int height = 1170;
+    std::string scene;     // start in this scene instead of the game's first (developer tests)
+    int offlineFrames = 0;  // the network counts as unreachable for the first N frames
 };
 
 // Returns nothing and sets `error` when the arguments cannot be understood.

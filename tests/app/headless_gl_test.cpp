@@ -108,6 +108,27 @@ TEST_F(HeadlessRun, UnwritableDataFolderGivesOneErrorLineAndStillRuns) {
     EXPECT_EQ(errors, 1) << r.output;
 }
 
+TEST_F(HeadlessRun, StartupTraceShowsManagerOrderCompletionAndLaunchCount) {
+    // 0.6 s of loading scene, then the root; start-up completes 1.0 s after the root is created.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        RunResult r = RunGame("--headless --frames 160 --trace" + DataArg());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::size_t last = 0;
+        for (const char* manager : {"GeneralVariables", "PopupMgr", "AudioMgr", "PrefabsMgr", "PrefsMgr", "SceneMgr",
+                                    "GameEvents", "XMLMgr", "AdsMgr", "TutorialMgr", "GameDataMgr", "UIMgr", "ServerMgr",
+                                    "RemoteConfigMgr", "GDPRMgr"}) {
+            std::size_t at = r.output.find(std::string("GameMgr: built ") + manager + "\n");
+            ASSERT_NE(at, std::string::npos) << manager << "\n" << r.output;
+            EXPECT_GT(at, last) << manager;
+            last = at;
+        }
+        EXPECT_NE(r.output.find("GameMgr: start-up complete 1.00 s after creation"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("GameMgr: sessionplay " + std::to_string(run) + "\n"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(HeadlessRun, TraceSendsLogLinesToStandardOutput) {
     RunResult r = RunGame("--headless --frames 2 --trace" + DataArg());
     EXPECT_EQ(r.exitCode, 0) << r.output;

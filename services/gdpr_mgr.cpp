@@ -1,0 +1,8 @@
+#include "services/gdpr_mgr.h"
+
+#include "engine/log.h"
+
+void GDPRMgr::RequestConsendForm() {
+    isRequested = true;
+    engine::Log::Info("GDPRMgr.RequestConsendForm");
+}

@@ -1,0 +1,8 @@
+#include "shell/general_variables.h"
+
+#include "engine/files.h"
+
+GeneralVariables::GeneralVariables(GameMgr* gameMgr)
+    : gameMgr(gameMgr),
+      Path_SaveData(engine::Files::DataDir() + "/DataQuarn/Slot{0}"),
+      Path_SaveImage(engine::Files::DataDir() + "/DataQuarn/ImageSlot{0}") {}

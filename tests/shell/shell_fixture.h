@@ -1,0 +1,51 @@
+#pragma once
+// A fresh world, clock, preferences file and pools for each test of the shell.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/network.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/time.h"
+#include "engine/world.h"
+#include "shell/simple_pool.h"
+
+class ShellTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("quarn-shell-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Clean();
+        engine::Prefs::Load((dir / "prefs.json").string());
+    }
+    void TearDown() override {
+        Clean();
+        std::filesystem::remove_all(dir);
+    }
+    static void Clean() {
+        engine::World::Reset();
+        engine::Time::Reset();
+        engine::Network::SetReachabilityQuery(nullptr);
+        engine::Prefs::ResetForTests();
+        SimplePool::Reset();
+    }
+    static void Frame(float realSeconds = 1.0f / 90.0f) {
+        engine::Time::Advance(realSeconds);
+        auto& w = engine::World::Get();
+        w.RunStarts();
+        w.RunUpdate();
+        w.RunLateUpdate();
+        w.RunEndOfFrame();
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+};

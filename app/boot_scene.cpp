@@ -6,7 +6,12 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text.h"
 #include "engine/gfx/texture.h"
+#include "engine/log.h"
 #include "engine/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_text.h"
 #include "engine/world.h"
 
 using namespace engine;
@@ -46,6 +51,13 @@ void BuildBootScene() {
     text->fontSize = 96;
     text->bold = true;
     text->pixelsPerUnit = 100;
+
+    // A start button centred in the lower third of the screen.
+    Node* canvas = UIFactory::MakeCanvas("CanvasBoot");
+    Button* start = UIFactory::MakeButton(canvas, "bt_start", "Start", {560, 180}, UIFactory::ButtonStyle::Accent);
+    start->GetRectTransform()->SetAnchors({0.5f, 1.0f / 6.0f}, {0.5f, 1.0f / 6.0f});
+    if (UIText* label = UIFactory::LabelOf(start)) label->fontSize = UIStyle::kTitleSize;
+    start->onClick.AddListener([] { Log::Info("Start pressed"); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/gfx/window.h"
 #include "engine/input.h"
+#include "engine/ui/ui.h"
 #include "engine/node.h"
 #include "engine/resources.h"
 #include "shell/game_mgr.h"
@@ -16,7 +17,11 @@ std::string UltilsFuntion::LoadTextFile(const std::string& path) {
     return text ? *text : std::string();
 }
 
-bool UltilsFuntion::isClickOverUI() { return true; }
+bool UltilsFuntion::isClickOverUI() {
+    // The mouse stands for the single touch of a phone.
+    if (engine::Input::touchCount() > 1) return false;
+    return !engine::UI::IsPointerOverUI();
+}
 
 void UltilsFuntion::SpawnFireEffectInside(engine::Node* trparent) {
     if (!trparent || trparent->ChildCount() > 0 || !GameMgr::instance || !GameMgr::instance->prefabMgr) return;

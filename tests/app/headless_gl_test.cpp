@@ -76,6 +76,25 @@ TEST_F(HeadlessRun, ScriptShotsAreTakenAtTheirTime) {
     EXPECT_TRUE(fs::exists(dir / "b.png"));
 }
 
+TEST_F(HeadlessRun, ScriptClickPressesAButtonByNameAndTheShotShowsItPressed) {
+    WriteFile(dir / "press.txt", "0.5 click bt_start\n0.5 shot " + (dir / "pressed.png").string() + "\n0.8 shot " +
+                                     (dir / "normal.png").string() + "\n");
+    RunResult r = RunGame("--headless --frames 90 --trace --scene Boot --script " + (dir / "press.txt").string() + DataArg());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Start pressed"), std::string::npos) << r.output;
+    auto pressed = engine::LoadPng((dir / "pressed.png").string());
+    auto normal = engine::LoadPng((dir / "normal.png").string());
+    ASSERT_TRUE(pressed && normal);
+    // The button sits centred at a sixth of the height from the bottom; sample its face beside the label.
+    auto brightness = [](const engine::Image& img, int x, int y) {
+        const unsigned char* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+        return p[0] + p[1] + p[2];
+    };
+    const int x = 270 - 100, y = 1170 - 195;
+    EXPECT_GT(brightness(*normal, x, y), 300);  // the warm accent face
+    EXPECT_LT(brightness(*pressed, x, y), brightness(*normal, x, y) - 60);
+}
+
 TEST_F(HeadlessRun, BadInputStopsWithAClearMessage) {
     WriteFile(dir / "bad.txt", "0.1 down 1 1\n0.2 wiggle\n");
     struct Case {

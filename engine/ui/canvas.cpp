@@ -1,0 +1,56 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/window.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (!(screen.x > 0) || !(screen.y > 0) || !(reference.x > 0) || !(reference.y > 0)) return 1.0f;
+    match = std::isnan(match) ? 1.0f : std::clamp(match, 0.0f, 1.0f);
+    if (match == 1.0f) return screen.y / reference.y;
+    if (match == 0.0f) return screen.x / reference.x;
+    const float byWidth = std::log2(screen.x / reference.x);
+    const float byHeight = std::log2(screen.y / reference.y);
+    return std::exp2(byWidth + (byHeight - byWidth) * match);
+}
+
+float Canvas::ScaleOf(const Node* node) {
+    if (!node) return 1.0f;
+    const Node* root = node;
+    while (root->Parent()) root = root->Parent();
+    const Canvas* canvas = root->GetComponent<Canvas>();
+    return canvas ? canvas->ScaleFactor() : 1.0f;
+}
+
+void Canvas::OnAttach() {
+    UIBehaviour::OnAttach();
+    if (node->Parent())
+        Log::Warning("The canvas on " + Log::Escape(node->name) + " is not on a root node; it is laid out and drawn only as a root");
+    UI::Install();
+    Refresh();
+}
+
+void Canvas::Refresh() {
+    if (node->Parent()) return;
+    const glm::ivec2 now(Screen::width(), Screen::height());
+    const bool same = now == screen && referenceResolution == laidOutReference && matchWidthOrHeight == laidOutMatch;
+    const glm::vec3 wantScale(scale);
+    if (same && node->LocalPosition() == glm::vec3(0.0f) && node->LocalScale() == wantScale) return;
+    screen = now;
+    laidOutReference = referenceResolution;
+    laidOutMatch = matchWidthOrHeight;
+    scale = ScaleFactorFor(glm::vec2(now), referenceResolution, matchWidthOrHeight);
+    node->SetLocalPosition(glm::vec3(0.0f));
+    node->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    node->SetLocalScale(glm::vec3(scale));
+    rectTransform->Set({0, 0}, {0, 0}, {0, 0}, {0, 0}, glm::vec2(now) / scale);
+}
+
+}  // namespace engine

@@ -11,8 +11,22 @@ void AdsMgr::InitAds(AdsNetwork network) {
     engine::Log::Info("AdsMgr.InitAds");
 }
 
-void AdsMgr::ShowAds(AdsNetwork, AdsType, AdditionAdsType, std::function<void(bool)>) {}
+void AdsMgr::ShowAds(AdsNetwork, AdsType type, AdditionAdsType, std::function<void(bool)> callback) {
+    if (type == AdsType::Banner) {
+        bannerShown = true;
+        return;
+    }
+    if (type == AdsType::Interstitial) ++interstitialRequests;
+    // Nothing is loaded: a rewarded video reports no reward.
+    if (callback) callback(false);
+}
 
-void AdsMgr::HideAds(AdsNetwork, AdsType, AdditionAdsType) {}
+void AdsMgr::HideAds(AdsNetwork, AdsType type, AdditionAdsType) {
+    if (type == AdsType::Banner) bannerShown = false;
+}
 
-bool AdsMgr::CheckAdsLoaded(AdsNetwork, AdsType, AdditionAdsType) const { return false; }
+void AdsMgr::HideBanner(AdsNetwork network, AdditionAdsType addition) { HideAds(network, AdsType::Banner, addition); }
+
+bool AdsMgr::CheckAdsLoaded(AdsNetwork, AdsType type, AdditionAdsType) const {
+    return type == AdsType::Banner && bannerLoaded;
+}

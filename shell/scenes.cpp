@@ -1,5 +1,8 @@
 #include "shell/scenes.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/color.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/sprite.h"
@@ -10,13 +13,24 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "shell/game_mgr.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_style.h"
+#include "engine/ui/ui_text.h"
 #include "shell/loading_mgr.h"
+#include "shell/screen_templates.h"
 
 using namespace engine;
 
 namespace {
 
 const Color kBackground = Color::FromHex("#14161c");
+
+std::vector<std::function<void()>>& MainSceneBuilders() {
+    static std::vector<std::function<void()>> builders;
+    return builders;
+}
 
 Camera* MakeMainCamera() {
     Node* n = Node::Create("Main Camera");
@@ -30,49 +44,38 @@ Camera* MakeMainCamera() {
 }
 
 // The start-up overlay: a dark screen with the game's name, over everything until start-up ends.
-void MakeLoadingCover(Node* parent) {
-    Node* cover = Node::Create("Cover", parent);
-    auto* sprite = cover->AddComponent<SpriteRenderer>();
-    sprite->sprite = Sprite::FromTexture(Texture2D::White(), 1);
-    sprite->color = kBackground;
-    sprite->sortingOrder = 1000;
-    cover->SetLocalScale({40, 40, 1});
-
-    Node* title = Node::Create("Title", parent);
-    title->SetLocalPosition({0, 1.0f, 0});
-    auto* text = title->AddComponent<TextRenderer>();
-    text->text = "Quarn";
-    text->fontSize = 110;
-    text->bold = true;
-    text->sortingOrder = 1001;
-
-    Node* hint = Node::Create("Hint", parent);
-    hint->SetLocalPosition({0, -0.2f, 0});
-    auto* small = hint->AddComponent<TextRenderer>();
-    small->text = "Loading...";
-    small->fontSize = 40;
-    small->color = Color(1, 1, 1, 0.7f);
-    small->sortingOrder = 1001;
+Node* MakeLoadingCover(Node* canvas, const char* name) {
+    Node* cover = UIFactory::MakeRect(canvas, name, {1080, 2520})->node;
+    RectTransform::Of(cover)->Stretch();
+    UIImage* back = UIFactory::MakePanel(cover, "background", {1080, 2520}, kBackground, kBackground, 0);
+    RectTransform::Of(back->node)->Stretch();
+    UIText* title = UIFactory::MakeText(cover, "txt_title", "Quarn", {1000, 220}, 150, true);
+    RectTransform::Of(title->node)->SetAnchoredPosition({0, 120});
+    UIText* hint = UIFactory::MakeText(cover, "txt_loading", "Loading...", {800, 90}, UIStyle::kLabelSize);
+    hint->color = Color(1, 1, 1, 0.7f);
+    RectTransform::Of(hint->node)->SetAnchoredPosition({0, -60});
+    return cover;
 }
 
 void BuildLoadingScene() {
     MakeMainCamera();
-    Node* canvas = Node::Create("CanvasLoadingScene");
-    MakeLoadingCover(canvas);
+    MakeLoadingCover(UIFactory::MakeCanvas("CanvasLoadingScene", 10), "cover");
     Node::Create("LoadingMgr")->AddComponent<LoadingMgr>();
 }
 
 void BuildMainScene() {
     Camera* camera = MakeMainCamera();
+    // The five canvases in drawing order, then the start-up overlay above them all.
+    int order = 0;
     for (const char* name : {"CanvasHome", "CanvasPopupHome", "CanvasGameplay", "CanvasPopupGameplay", "CanvasPopupGeneral"})
-        Node::DontDestroyOnLoad(Node::Create(name));
-    Node* loading = Node::Create("CanvasLoading");
-    Node* firstLoading = Node::Create("firstLoading", loading);
-    MakeLoadingCover(firstLoading);
-    firstLoading->SetActive(false);
+        Node::DontDestroyOnLoad(UIFactory::MakeCanvas(name, order++));
+    Node* loading = UIFactory::MakeCanvas("CanvasLoading", 10);
+    MakeLoadingCover(loading, "firstLoading")->SetActive(false);
 
     Node* quarnObject = Node::Create("QuarnObject");
     quarnObject->SetActive(false);
+
+    for (auto& build : MainSceneBuilders()) build();
 
     // The root is built inactive so that its fields are set before its creation hook runs.
     Node* root = Node::Create("GameMgr");
@@ -85,7 +88,12 @@ void BuildMainScene() {
 
 }  // namespace
 
+void AddMainSceneBuilder(std::function<void()> build) {
+    if (build) MainSceneBuilders().push_back(std::move(build));
+}
+
 void RegisterShellContent() {
+    RegisterScreenTemplates();
     Resources::RegisterTemplate("Manager/SpriteMgrPrefab", [](Node* root) { root->AddComponent<SpriteMgr>(); });
     World::Get().RegisterScene(kLoadingSceneName, BuildLoadingScene);
     World::Get().RegisterScene(kMainSceneName, BuildMainScene);

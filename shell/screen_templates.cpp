@@ -1,0 +1,151 @@
+#include "shell/screen_templates.h"
+
+#include "engine/node.h"
+#include "engine/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_style.h"
+#include "engine/ui/ui_text.h"
+#include "shell/mode_toolbar.h"
+#include "shell/popup_pause.h"
+#include "shell/popup_text.h"
+#include "shell/ui_home.h"
+
+using namespace engine;
+
+namespace {
+
+using Style = UIFactory::ButtonStyle;
+
+// A screen's root fills its canvas.
+RectTransform* ScreenRoot(Node* root) {
+    RectTransform* rect = RectTransform::Require(root);
+    rect->Stretch();
+    return rect;
+}
+
+// Places a child by its centre at a fraction of the parent (0..1 from the bottom-left) plus an offset.
+void Place(Node* n, glm::vec2 anchor, glm::vec2 offset = {0, 0}) {
+    RectTransform* rect = RectTransform::Of(n);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetAnchoredPosition(offset);
+}
+
+Button* PlaceButton(Node* parent, const char* name, const char* label, glm::vec2 size, Style style, glm::vec2 anchor,
+                    glm::vec2 offset = {0, 0}) {
+    Button* b = UIFactory::MakeButton(parent, name, label, size, style);
+    Place(b->node, anchor, offset);
+    return b;
+}
+
+// A centred popup card on a scrim, with a title; returns the card.
+Node* PopupCard(Node* root, const char* title, glm::vec2 size) {
+    ScreenRoot(root);
+    UIFactory::MakeScrim(root);
+    Node* card = UIFactory::MakePanel(root, "content", size)->node;
+    UIText* t = UIFactory::MakeText(card, "txt_title", title, {size.x - 80, 110}, UIStyle::kTitleSize, true);
+    Place(t->node, {0.5f, 1.0f}, {0, -90});
+    return card;
+}
+
+void BuildHome(Node* root) {
+    ScreenRoot(root);
+    UIText* title = UIFactory::MakeText(root, "txt_title", "Quarn", {1000, 200}, 150, true);
+    Place(title->node, {0.5f, 0.86f});
+    UIText* tagline = UIFactory::MakeText(root, "txt_tagline", "Play with matter", {1000, 80}, UIStyle::kLabelSize);
+    tagline->color = Color(1, 1, 1, 0.7f);
+    Place(tagline->node, {0.5f, 0.86f}, {0, -140});
+
+    Node* content = UIFactory::MakeRect(root, "content", {860, 1260})->node;
+    Place(content, {0.5f, 0.42f});
+    struct Mode {
+        const char* button;
+        const char* label;
+        Style style;
+    };
+    const Mode modes[] = {
+        {"bt_quarn", "Falling Sand", Style::Accent},
+        {"bt_mireldust", "Life Box", Style::Slate},
+        {"bt_planetdestroy", "Planet Destroy", Style::Slate},
+        {"bt_citydestroy", "City Destroy", Style::Slate},
+    };
+    for (int i = 0; i < 4; ++i)
+        PlaceButton(content, modes[i].button, modes[i].label, {860, 240}, modes[i].style, {0.5f, 1.0f},
+                    {0, -130.0f - 320.0f * static_cast<float>(i)});
+    root->AddComponent<UIHome>();
+}
+
+void BuildPause(Node* root) {
+    Node* card = PopupCard(root, "Paused", {800, 720});
+    PlaceButton(card, "bt_resume", "Resume", {600, 170}, Style::Accent, {0.5f, 0.5f}, {0, 10});
+    PlaceButton(card, "bt_home", "Home", {600, 170}, Style::Slate, {0.5f, 0.5f}, {0, -210});
+    root->AddComponent<PopupPause>();
+}
+
+void AddSliderRow(Node* card, const char* label, const char* sliderName, float y, int min, int max) {
+    UIText* text = UIFactory::MakeText(card, std::string("txt_") + sliderName, label, {640, 70}, UIStyle::kLabelSize);
+    text->alignment = Alignment::MiddleLeft;
+    Place(text->node, {0.5f, 1.0f}, {0, y});
+    Slider* slider = UIFactory::MakeSlider(card, sliderName, {640, 80}, static_cast<float>(min), static_cast<float>(max), true);
+    Place(slider->node, {0.5f, 1.0f}, {0, y - 90});
+}
+
+void BuildSetting(Node* root) {
+    Node* card = PopupCard(root, "Settings", {840, 900});
+    AddSliderRow(card, "Brush size", "BrushSlider", -230, PopupSetting::kBrushMin, PopupSetting::kBrushMax);
+    AddSliderRow(card, "Eraser size", "EraserSlider", -440, PopupSetting::kEraserMin, PopupSetting::kEraserMax);
+    PlaceButton(card, "bt_ok", "OK", {500, 160}, Style::Accent, {0.5f, 0.0f}, {0, 130});
+    root->AddComponent<PopupSetting>();
+}
+
+void BuildSettingSound(Node* root) {
+    Node* card = PopupCard(root, "Sound", {800, 760});
+    Toggle* music = UIFactory::MakeToggle(card, "ToggleMusic", "Music", {560, 120});
+    Place(music->node, {0.5f, 1.0f}, {0, -250});
+    Toggle* sound = UIFactory::MakeToggle(card, "ToggleSound", "Sound", {560, 120});
+    Place(sound->node, {0.5f, 1.0f}, {0, -400});
+    PlaceButton(card, "bt_ok", "OK", {500, 160}, Style::Accent, {0.5f, 0.0f}, {0, 130});
+    root->AddComponent<PopupSettingSound>();
+}
+
+void BuildPopupText(Node* root) {
+    ScreenRoot(root);
+    UIImage* pill = UIFactory::MakePanel(root, "content", {820, 140}, UIStyle::kPanel, UIStyle::kPanelEdge, 70);
+    pill->raycastTarget = false;
+    Place(pill->node, {0.5f, 0.33f});
+    UIText* text = UIFactory::MakeText(pill->node, "txt_content", "", {780, 120}, UIStyle::kLabelSize, true);
+    text->raycastTarget = false;
+    root->AddComponent<PopupText>();
+}
+
+void BuildModeToolbar(Node* root, GameMode mode, const char* title) {
+    ScreenRoot(root);
+    UIImage* header = UIFactory::MakePanel(root, "header", {1080, 200});
+    RectTransform* rect = RectTransform::Of(header->node);
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({0, 200});
+    rect->SetAnchoredPosition({0, 0});
+    UIText* name = UIFactory::MakeText(header->node, "txt_mode", title, {700, 120}, UIStyle::kTitleSize, true);
+    Place(name->node, {0.5f, 0.5f});
+    PlaceButton(header->node, "bt_pause", "II", {150, 150}, Style::Slate, {1.0f, 0.5f}, {-110, 0});
+    root->AddComponent<ModeToolbar>()->mode = mode;
+}
+
+}  // namespace
+
+void RegisterScreenTemplates() {
+    Resources::RegisterTemplate("UI/UIHome", BuildHome);
+    Resources::RegisterTemplate("UI/PopupPause", BuildPause);
+    Resources::RegisterTemplate("UI/PopupSetting", BuildSetting);
+    Resources::RegisterTemplate("UI/PopupSettingSound", BuildSettingSound);
+    Resources::RegisterTemplate("UI/PopupText", BuildPopupText);
+    Resources::RegisterTemplate("UI/UIGameplay", [](Node* r) { BuildModeToolbar(r, GameMode::Quarn, "Falling Sand"); });
+    Resources::RegisterTemplate("UI/UIGameplayOrbisk", [](Node* r) { BuildModeToolbar(r, GameMode::PlanetDestroy, "Planet Destroy"); });
+    Resources::RegisterTemplate("UI/UIGamePlayMirel", [](Node* r) { BuildModeToolbar(r, GameMode::LifeBox, "Life Box"); });
+    Resources::RegisterTemplate("UI/UIGameplayVostrel", [](Node* r) { BuildModeToolbar(r, GameMode::CityDestroy, "City Destroy"); });
+}

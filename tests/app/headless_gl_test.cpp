@@ -95,6 +95,28 @@ TEST_F(HeadlessRun, ScriptClickPressesAButtonByNameAndTheShotShowsItPressed) {
     EXPECT_LT(brightness(*pressed, x, y), brightness(*normal, x, y) - 60);
 }
 
+TEST_F(HeadlessRun, HomeToGridModeAndBackThroughThePausePopup) {
+    const std::string d = dir.string();
+    WriteFile(dir / "flow.txt", "1.9 shot " + d + "/home.png\n2.0 click bt_quarn\n2.4 shot " + d +
+                                    "/mode.png\n2.5 click bt_pause\n2.8 click bt_home\n3.2 shot " + d + "/home2.png\n");
+    RunResult r = RunGame("--headless --frames 300 --trace --script " + (dir / "flow.txt").string() + DataArg());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("SceneMgr: entered Quarn"), std::string::npos) << r.output;
+    auto home = engine::LoadPng(d + "/home.png");
+    auto mode = engine::LoadPng(d + "/mode.png");
+    auto home2 = engine::LoadPng(d + "/home2.png");
+    ASSERT_TRUE(home && mode && home2);
+    auto differing = [](const engine::Image& a, const engine::Image& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+            n += std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 24;
+        return n;
+    };
+    const int pixels = home->width * home->height;
+    EXPECT_LT(differing(*home, *home2), pixels / 200);  // the same home screen again
+    EXPECT_GT(differing(*home, *mode), pixels / 20);    // the mode looks different
+}
+
 TEST_F(HeadlessRun, BadInputStopsWithAClearMessage) {
     WriteFile(dir / "bad.txt", "0.1 down 1 1\n0.2 wiggle\n");
     struct Case {

@@ -62,6 +62,9 @@ void GameMgr::OnCreate() {
     Build(audioMgr, this, "AudioMgr");
     Build(prefabMgr, this, "PrefabsMgr");
     Build(prefsMgr, this, "PrefsMgr");
+    // The stored music and sound switches hold from the first frame, not only once the player
+    // touches them in the sound settings.
+    audioMgr->ApplyStoredSwitches();
     Build(sceneMgr, this, "SceneMgr");
     Build(gameEvents, this, "GameEvents");
     Build(xmlMgr, this, "XMLMgr");

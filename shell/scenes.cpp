@@ -12,6 +12,7 @@
 #include "engine/node.h"
 #include "engine/resources.h"
 #include "engine/world.h"
+#include "shell/audio_assets.h"
 #include "shell/game_mgr.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_factory.h"
@@ -93,6 +94,7 @@ void AddMainSceneBuilder(std::function<void()> build) {
 }
 
 void RegisterShellContent() {
+    RegisterAudioContent();
     RegisterScreenTemplates();
     Resources::RegisterTemplate("Manager/SpriteMgrPrefab", [](Node* root) { root->AddComponent<SpriteMgr>(); });
     World::Get().RegisterScene(kLoadingSceneName, BuildLoadingScene);

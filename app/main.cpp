@@ -5,6 +5,7 @@
 
 #include "app/boot_scene.h"
 #include "engine/app_loop.h"
+#include "grid/grid_scene.h"
 #include "shell/scenes.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     }
     auto registerContent = [] {
         RegisterShellContent();
+        RegisterGridContent();
         RegisterBootContent();
     };
     return engine::RunApp(*options, registerContent, kLoadingSceneName);

@@ -1,0 +1,245 @@
+// One simulation step of the falling-sand grid on fixed scenes, at the phone grid size of the
+// default window (460 x 780 cells) and at 889 x 428 cells. A scene is a grid filled by a seeded
+// generator; every iteration steps the same scene (it is restored, untimed, before each step).
+// The pristine scene is copied back before each step, so the step starts with the grid in cache
+// as far as the cache holds it, as in the game where the colour copy has just read every cell.
+// Reports ns_per_cell: the time of one step divided by the number of cells.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "grid/sim/apply_color_job.h"
+#include "grid/sim/base_element.h"
+#include "grid/sim/element_rules.h"
+#include "grid/sim/step_primitives.h"
+#include "grid/sim/tranformation_tile_job.h"
+#include "grid/sim/xorshift.h"
+
+namespace {
+
+using ET = ElementType;
+
+enum class Scene {
+    Empty,  // all air: the cost of the frame itself
+    Mixed,  // every cell drawn from a weighted mixture of air, sand, water, wood, fire ...
+    Pool,   // a brick floor, a water pool with sand on the bottom, falling sand and vapour above
+};
+
+const char* SceneName(Scene s) {
+    switch (s) {
+        case Scene::Empty: return "empty";
+        case Scene::Mixed: return "mixed";
+        case Scene::Pool: return "pool";
+    }
+    return "?";
+}
+
+struct Weighted {
+    ET type;
+    int weight;
+};
+constexpr std::array<Weighted, 14> kMixture = {{
+    {ET::air, 40}, {ET::sand, 14}, {ET::water, 14}, {ET::wood, 6}, {ET::fire, 4}, {ET::brick, 3},
+    {ET::diamond, 2}, {ET::lava, 3}, {ET::vapor, 3}, {ET::gunpowder, 2}, {ET::acid, 2}, {ET::methane, 2},
+    {ET::soil, 3}, {ET::snow, 2},
+}};
+
+// The cells of a scene, its permutation, and the job wired over them as the grid manager wires it.
+class SceneGrid {
+public:
+    SceneGrid(int width, int height, Scene scene)
+        : width_(width), height_(height), tiles_(static_cast<std::size_t>(width) * height),
+          shuffle_(tiles_.size()) {
+        XorShift32 r = XorShift32::FromSeed(20240611u);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) Put(x, y, Pick(scene, x, y, r), r);
+        std::iota(shuffle_.begin(), shuffle_.end(), 0);
+        for (int i = static_cast<int>(shuffle_.size()) - 1; i > 0; --i)
+            std::swap(shuffle_[static_cast<std::size_t>(i)], shuffle_[static_cast<std::size_t>(r.NextInt(0, i + 1))]);
+        pristine_ = tiles_;
+
+        job.arrayTiles = tiles_.data();
+        job.nearbyIndexs = kNearbyIndexsGravityDown.data();
+        job.indexAroundTiles = kIndexAroundTiles.data();
+        job.width = width;
+        job.height = height;
+        job.indexObjectScreenLayeer = flags_.data();
+        job.posXobjects = posX_.data();
+        job.posYobjects = posY_.data();
+        job.shuffleIndexs = shuffle_.data();
+        const Palette palette{colors_.data(), static_cast<int>(colors_.size())};
+        for (Palette* p : {&job.Color32Air, &job.Color32Water, &job.Color32Fire, &job.Color32Vapor,
+                           &job.Color32Diamond, &job.Color32Wood, &job.Color32Ash, &job.Color32Brick,
+                           &job.Color32Acid, &job.Color32Sand, &job.Color32Ice, &job.Color32Snow,
+                           &job.Color32Spark, &job.Color32Soil, &job.Color32Grass, &job.Color32Flower,
+                           &job.Color32Lava, &job.Color32Thunder, &job.Color32Gunpowder, &job.Color32Petrol,
+                           &job.Color32Methane, &job.Color32FireworkPowder, &job.Color32Firework,
+                           &job.Color32Neon, &job.Color32Liana, &job.Color32NaOH, &job.Color32Lotus,
+                           &job.Color32LotusLeaf, &job.Color32SproutLotus, &job.Color32Nitrogen,
+                           &job.Color32Glass, &job.Color32MeltingGlass, &job.Color32Flame})
+            *p = palette;
+    }
+    SceneGrid(const SceneGrid&) = delete;
+    SceneGrid& operator=(const SceneGrid&) = delete;
+
+    void Restore() { tiles_ = pristine_; }
+    int Cells() const { return width_ * height_; }
+    std::vector<BaseElement>& Tiles() { return tiles_; }
+
+    TranformationTileJob job;
+
+private:
+    ET Pick(Scene scene, int x, int y, XorShift32& r) const {
+        switch (scene) {
+            case Scene::Empty: return ET::air;
+            case Scene::Mixed: {
+                int roll = r.NextInt(0, 100);
+                for (const Weighted& w : kMixture) {
+                    if (roll < w.weight) return w.type;
+                    roll -= w.weight;
+                }
+                return ET::air;
+            }
+            case Scene::Pool: {
+                if (y < 3) return ET::brick;
+                if (y < height_ / 10) return r.NextInt(0, 100) < 70 ? ET::sand : ET::water;
+                if (y < height_ * 4 / 10) return ET::water;
+                const int roll = r.NextInt(0, 100);
+                if (roll < 10) return ET::sand;
+                if (roll < 14) return ET::vapor;
+                if (roll < 15 && x % 7 == 0) return ET::fire;
+                return ET::air;
+            }
+        }
+        return ET::air;
+    }
+    void Put(int x, int y, ET type, XorShift32& r) {
+        BaseElement& c = tiles_[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width_];
+        c = BaseElement{};
+        c.SetBaseInfo(x, y, type, colors_[static_cast<std::size_t>(r.NextInt(0, 4))]);
+    }
+
+    int width_, height_;
+    std::vector<BaseElement> tiles_, pristine_;
+    std::vector<int> shuffle_;
+    std::array<bool, TranformationTileJob::kSpriteSlotCount> flags_{};
+    std::array<int, TranformationTileJob::kSpriteSlotCount> posX_{}, posY_{};
+    std::array<RGBA32, 4> colors_{RGBA32{200, 180, 90, 255}, RGBA32{40, 90, 200, 255}, RGBA32{230, 80, 20, 255},
+                                  RGBA32{120, 120, 120, 255}};
+};
+
+// Times `body` alone in every iteration (after `prepare`, untimed), as the iteration's time,
+// and reports ns_per_cell: the mean time of one run of `body` divided by the number of cells.
+template <class Prepare, class Body>
+void TimeEachIteration(benchmark::State& state, int cells, Prepare&& prepare, Body&& body) {
+    double totalSeconds = 0.0;
+    for (auto _ : state) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        totalSeconds += seconds;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ns_per_cell"] = runs > 0 ? totalSeconds * 1e9 / (runs * cells) : 0.0;
+    state.counters["cells"] = cells;
+}
+
+// A stand-in for the element rules to come: the shared movement primitives by state of matter.
+void MovingRule(Visit& v) {
+    switch (v.cell.substanceState) {
+        case SubstanceState::Gas:
+            if (!v.GasRise(GasRiseTest::IntoAir)) v.Drift();
+            return;
+        case SubstanceState::Liquid:
+            if (v.Fall() || v.DiagonalSlideWithSideStep()) return;
+            v.RowScan(RowScanOptions{true, true, nullptr});
+            return;
+        case SubstanceState::Powder:
+            if (!v.Fall()) v.DiagonalSlide();
+            return;
+        default: return;
+    }
+}
+
+ElementRuleTable MovingRules() {
+    ElementRuleTable table = ElementRules();
+    for (ElementRule& rule : table)
+        if (rule != nullptr) rule = MovingRule;
+    return table;
+}
+
+// args: width, height, scene
+void BM_Step(benchmark::State& state) {
+    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   static_cast<Scene>(state.range(2)));
+    int rd = 1;
+    TimeEachIteration(
+        state, grid.Cells(),
+        [&] {
+            grid.Restore();
+            grid.job.rdNumber = rd;
+            rd = rd % 99999 + 1;
+        },
+        [&] { grid.job.Execute(); });
+    state.SetLabel(SceneName(static_cast<Scene>(state.range(2))));
+}
+
+// The same step with every element moving by the shared primitives (fall, slides, row scan,
+// gas rise, drift): an estimate of the step once the families' rules move cells.
+void BM_StepMovingPrimitives(benchmark::State& state) {
+    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   static_cast<Scene>(state.range(2)));
+    const ElementRuleTable rules = MovingRules();
+    int rd = 1;
+    TimeEachIteration(
+        state, grid.Cells(),
+        [&] {
+            grid.Restore();
+            grid.job.rdNumber = rd;
+            rd = rd % 99999 + 1;
+        },
+        [&] { grid.job.Execute(rules); });
+    state.SetLabel(SceneName(static_cast<Scene>(state.range(2))));
+}
+
+// The colour copy over the whole grid, in batches of 64 on one thread.
+void BM_ColorCopy(benchmark::State& state) {
+    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), Scene::Mixed);
+    std::vector<RGBA32> pixels(static_cast<std::size_t>(grid.Cells()));
+    const ApplyColor32TileJob copy{pixels.data(), grid.Tiles().data(), grid.Cells()};
+    TimeEachIteration(
+        state, grid.Cells(), [] {},
+        [&] {
+            for (int begin = 0; begin < copy.length; begin += ApplyColor32TileJob::kBatchSize)
+                copy.Execute(begin, begin + ApplyColor32TileJob::kBatchSize);
+            benchmark::DoNotOptimize(pixels.data());
+        });
+}
+
+void SceneArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "scene"});
+    for (auto [w, h] : {std::pair{460, 780}, std::pair{889, 428}})
+        for (Scene s : {Scene::Empty, Scene::Mixed, Scene::Pool}) b->Args({w, h, static_cast<int>(s)});
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+}  // namespace
+
+BENCHMARK(BM_Step)->Apply(SceneArgs);
+BENCHMARK(BM_StepMovingPrimitives)->Apply(SceneArgs);
+BENCHMARK(BM_ColorCopy)
+    ->ArgNames({"w", "h"})
+    ->Args({460, 780})
+    ->Args({889, 428})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();

@@ -1,0 +1,171 @@
+#pragma once
+// The falling-sand grid's manager: owns the cells, the palettes, the neighbour tables, the grid
+// texture and the 30 sprite slots of bombs, meteors and nuclear bombs. It sizes the grid from the
+// play-area boundary, steps it and copies its colours into the texture once per frame (after all
+// per-frame hooks), and offers the operations through which everything else changes a cell.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/component.h"
+#include "engine/jobs.h"
+#include "engine/node.h"
+#include "grid/sim/apply_color_job.h"
+#include "grid/sim/base_element.h"
+#include "grid/sim/rgba32.h"
+#include "grid/sim/tranformation_tile_job.h"
+#include "shell/enums.h"
+
+namespace engine {
+class Prefab;
+class QuadRenderer;
+class Texture2D;
+}  // namespace engine
+
+class GameEvents;
+
+class GridMgr : public engine::Behaviour {
+public:
+    using BaseElement = ::BaseElement;
+    using TranformationTileJob = ::TranformationTileJob;
+    using ApplyColor32TileJob = ::ApplyColor32TileJob;
+
+    // Number of sprite slots (a bomb, meteor or nuclear-bomb cell keeps its slot in para1).
+    static constexpr int kMaxObjectScreenLayer = TranformationTileJob::kSpriteSlotCount;
+    // Neither side of the grid grows beyond this many cells, whatever the boundary says.
+    static constexpr int kMaxGridSide = 2048;
+
+    GridMgr();
+    ~GridMgr() override;
+
+    static GridMgr* instance;
+
+    // ---- set by the scene
+    // The quad that shows the grid texture; its first child marks the centre of cell (0, 0).
+    engine::QuadRenderer* targetRender = nullptr;
+    // The play-area boundary: child 0 = where the quad goes, 1 = left edge, 2 = right edge,
+    // 3 = top edge, 4 = bottom edge; world positions are screen pixels (origin bottom-left).
+    engine::Node* trContainBonndary = nullptr;
+
+    // ---- state
+    std::shared_ptr<engine::Texture2D> mainTexture2D;  // grid_width x grid_height, pixel i = cell i
+    std::int32_t grid_width = 0;
+    std::int32_t grid_height = 0;
+    std::int32_t maxTile = 0;
+    float angleGyroGravity = 0;  // not used
+    bool _isPause = false;
+    bool _isPumpOn = false;
+    ElementType elementSelected = ElementType::air;
+    GravityDirection currentGravity = GravityDirection::Down;
+    std::vector<BaseElement> arrayTiles;  // maxTile cells, (x, y) at x + y * grid_width
+    std::map<ElementType, std::vector<RGBA32>> dictColorElements;
+    // The palettes the simulation step reads.
+    std::vector<RGBA32> Color32ElementAir, Color32ElementWater, Color32ElementFire, Color32ElementVapor,
+        Color32ElementDiamond, Color32ElementWood, Color32ElementAsh, Color32ElementBrick, Color32ElementAcid,
+        Color32ElementSand, Color32ElementIce, Color32ElementSnow, Color32ElementSpark, Color32ElementSoil,
+        Color32Grass, Color32Flower, Color32Lava, Color32Thunder, Color32Petrol, Color32Methane, Color32Gunpowder,
+        Color32FireworkPowder, Color32Firework, Color32Neon, Color32Liana, Color32NaOH, Color32Lotus,
+        Color32LotusLeaf, Color32SproutLotus, Color32Nitrogen, Color32Glass, Color32MeltingGlass, Color32Flame;
+    std::vector<std::int32_t> shuffleindexs;  // a permutation of 0 .. maxTile - 1
+    RGBA32* textureColors = nullptr;          // the texture's own pixel memory
+    std::map<GravityDirection, std::array<glm::ivec2, 8>> dictTileNearby;
+    std::int32_t brushSize = 3;
+    std::int32_t eraserSize = 5;
+    glm::vec2 rootPos{0.0f};  // world position of the centre of cell (0, 0)
+    float sizeTile = 0.02f;
+    std::int32_t tileDensity = 50;
+    engine::JobHandle handleJobTransformTile, handleJobApplyColor, handleJobCalTemperature;
+    std::int32_t rdValueCache = 0;
+    std::array<glm::ivec2, 8> arrayIndexAroundTiles = kIndexAroundTiles;
+    std::array<glm::ivec2, 8> indexAroundTiles{};
+    std::map<ElementType, engine::Prefab*> dictPrefabElements;
+    std::array<engine::NodeRef, kMaxObjectScreenLayer> listBombObjects;
+    std::array<bool, kMaxObjectScreenLayer> indexObjectScreens{};
+    std::array<std::int32_t, kMaxObjectScreenLayer> posXobjects{};
+    std::array<std::int32_t, kMaxObjectScreenLayer> posYobjects{};
+    std::int32_t maxObjectScreenLayer = kMaxObjectScreenLayer;
+    bool isMouseDown = false;
+    bool isMouseEnter = false;
+    bool isMouseUp = false;
+    glm::vec2 fakeMousePos{0.0f};
+    engine::RoutineHandle corouAutoplay = 0;
+
+    // ---- hooks
+    void OnCreate() override;
+    void OnStart() override;
+    // The frame: the step unless paused, sprite upkeep, then the colour copy and upload.
+    void OnLateUpdate() override;
+    void OnDestroyed() override;
+
+    // ---- mode
+    void EnterGame();
+    void BackToHome();
+    // Tool selection; the brushes and placers that it starts come with the tools, until then it
+    // only records the element.
+    void SelectElement(ElementType _elementType);
+
+    // ---- cells (callers check that (x, y) is inside; outside is ignored here all the same)
+    void InitMatrix();
+    // Re-sizes the grid to the boundary's current layout: cells keep their (x, y), new ones are air.
+    void ResizeMatrix();
+    void ClearMatrix();
+    // The cell becomes the element with a random colour of its palette, or with the given colour;
+    // its position, seed, heat countdown and the counters the element does not write stay.
+    void ChangeTileElement(int x, int y, ElementType _elementType);
+    void ChangeTileElement(int x, int y, ElementType _elementType, RGBA32 _newColor32);
+    // Writes a fresh record of the element at (x, y).
+    void CreateNewTileElement(int x, int y, ElementType _elementType);
+    // True while a popup holds the gameplay lock (the tools then ignore the real pointer).
+    bool CheckOverGameobject() const;
+
+    // ---- events
+    void OnPauseGame();
+    void OnResumeGame();
+    void OnPumpChange(bool _ison);
+    void OnBrushSizeChange(int _size);
+    void OnEraserSizeChange(int _size);
+
+    // ---- palettes and sprite slots
+    // The element's palette (never empty).
+    const std::vector<RGBA32>& PaletteOf(ElementType _elementType) const;
+    // A colour drawn uniformly from the element's palette with the engine's random generator.
+    RGBA32 RandomColorOf(ElementType _elementType) const;
+    // bomb, meteor and nuclearBomb carry a sprite slot in para1.
+    static bool HasSpriteSlot(ElementType _elementType);
+    static bool IsSpriteSlot(int slot) { return slot >= 0 && slot < kMaxObjectScreenLayer; }
+    // Clears the alive flag of the cell's sprite slot when it is a bomb, meteor or nuclear bomb
+    // whose para1 names a slot; any other para1 (a cell without a slot, a damaged one) is left alone.
+    void ReleaseSpriteSlotOf(const BaseElement& cell);
+
+    // Fills `indexs` with 0 .. count - 1 in a uniformly random order (Fisher-Yates over the engine's
+    // random generator: the same distribution as UltilsFuntion::ShuffleList, in linear time).
+    static void ShuffleIndexs(std::vector<std::int32_t>& indexs, int count);
+
+    // The cell at (x, y), or nullptr outside the grid.
+    BaseElement* TileAt(int x, int y);
+
+private:
+    struct GridSize {
+        int width = 0, height = 0;
+        float worldWidth = 0, worldHeight = 0;
+        glm::vec3 centre{0.0f};
+    };
+    // Reads the boundary through the main camera; false (with one logged error) when it cannot.
+    bool MeasureBoundary(GridSize& out) const;
+    // Sizing shared by InitMatrix and ResizeMatrix: new sizes, texture, quad pose and rootPos.
+    void SizeGrid();
+    void ApplySize(const GridSize& size);
+    void BuildPalettes();
+    void BuildNeighbourTables();
+    void FillStepJob();
+    void UpdateSpriteSlots();
+    void ApplyColors();
+
+    TranformationTileJob stepJob;  // rebuilt before every run
+    GameEvents* subscribedEvents = nullptr;
+};

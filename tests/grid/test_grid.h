@@ -1,0 +1,95 @@
+#pragma once
+// A small grid with its own arrays, wired into a step job as the grid manager wires its own, for
+// tests of the element rules. Every palette has 64 entries whose red channel is the entry's
+// index and whose green channel names the palette, so a test can tell which colour a rule chose.
+
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "grid/sim/base_element.h"
+#include "grid/sim/step_primitives.h"
+#include "grid/sim/tranformation_tile_job.h"
+#include "grid/sim/xorshift.h"
+
+class TestGrid {
+public:
+    static constexpr int kPaletteSize = 64;
+
+    TestGrid(int width, int height)
+        : width_(width), height_(height),
+          tiles_(static_cast<std::size_t>(width > 0 && height > 0 ? width * height : 0)),
+          shuffle_(tiles_.size()) {
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) Put(x, y, ElementType::air);
+        std::iota(shuffle_.begin(), shuffle_.end(), 0);
+        job.arrayTiles = tiles_.data();
+        job.nearbyIndexs = kNearbyIndexsGravityDown.data();
+        job.indexAroundTiles = kIndexAroundTiles.data();
+        job.width = width;
+        job.height = height;
+        job.rdNumber = 1;
+        job.indexObjectScreenLayeer = flags_.data();
+        job.posXobjects = posX_.data();
+        job.posYobjects = posY_.data();
+        job.shuffleIndexs = shuffle_.data();
+        Palette* all[] = {&job.Color32Air,       &job.Color32Water,     &job.Color32Fire,       &job.Color32Vapor,
+                          &job.Color32Diamond,   &job.Color32Wood,      &job.Color32Ash,        &job.Color32Brick,
+                          &job.Color32Acid,      &job.Color32Sand,      &job.Color32Ice,        &job.Color32Snow,
+                          &job.Color32Spark,     &job.Color32Soil,      &job.Color32Grass,      &job.Color32Flower,
+                          &job.Color32Lava,      &job.Color32Thunder,   &job.Color32Gunpowder,  &job.Color32Petrol,
+                          &job.Color32Methane,   &job.Color32FireworkPowder, &job.Color32Firework, &job.Color32Neon,
+                          &job.Color32Liana,     &job.Color32NaOH,      &job.Color32Lotus,      &job.Color32LotusLeaf,
+                          &job.Color32SproutLotus, &job.Color32Nitrogen, &job.Color32Glass,     &job.Color32MeltingGlass,
+                          &job.Color32Flame};
+        for (std::size_t p = 0; p < std::size(all); ++p) {
+            for (int i = 0; i < kPaletteSize; ++i)
+                palettes_[p][i] = RGBA32{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(p), 0, 255};
+            *all[p] = Palette{palettes_[p].data(), kPaletteSize};
+        }
+    }
+    TestGrid(const TestGrid&) = delete;
+    TestGrid& operator=(const TestGrid&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Index(int x, int y) const { return x + y * width_; }
+    BaseElement& At(int x, int y) { return tiles_[static_cast<std::size_t>(Index(x, y))]; }
+    // A fresh record of `type` at (x, y), as the grid manager creates cells.
+    BaseElement& Put(int x, int y, ElementType type) {
+        BaseElement& c = At(x, y);
+        c = BaseElement{};
+        c.SetBaseInfo(x, y, type, RGBA32{200, 200, static_cast<std::uint8_t>(type), 255});
+        return c;
+    }
+    // Fills the rectangle [x0, x1] x [y0, y1] with `type`.
+    void Fill(int x0, int y0, int x1, int y1, ElementType type) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) Put(x, y, type);
+    }
+    int Count(ElementType type) const {
+        int n = 0;
+        for (auto& c : tiles_) n += c.elementType == type;
+        return n;
+    }
+    Visit VisitAt(int x, int y, XorShift32 R = XorShift32::FromSeed(1)) { return Visit(job, Index(x, y), R); }
+    // One whole step of the grid with the game's rules.
+    void Step(int rdNumber) {
+        job.rdNumber = rdNumber;
+        job.Execute();
+    }
+    std::vector<BaseElement>& Tiles() { return tiles_; }
+    std::vector<int>& Shuffle() { return shuffle_; }
+    std::array<bool, 30>& Flags() { return flags_; }
+
+    TranformationTileJob job;
+
+private:
+    int width_, height_;
+    std::vector<BaseElement> tiles_;
+    std::vector<int> shuffle_;
+    std::array<std::array<RGBA32, kPaletteSize>, 33> palettes_{};
+    std::array<bool, 30> flags_{};
+    std::array<int, 30> posX_{}, posY_{};
+};

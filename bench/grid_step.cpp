@@ -1,6 +1,8 @@
 // One simulation step of the falling-sand grid on fixed scenes, at the phone grid size of the
-// default window (460 x 780 cells) and at 889 x 428 cells. A scene is a grid filled by a seeded
-// generator; every iteration steps the same scene (it is restored, untimed, before each step).
+// default window (231 x 428 cells: the play area of a 540 x 1170 window at 50 cells a world
+// unit) and at 889 x 428 cells. A scene is a grid filled by a seeded
+// generator and settled by 60 steps; every iteration steps the same settled scene (it is
+// restored, untimed, before each step).
 // The pristine scene is copied back before each step, so the step starts with the grid in cache
 // as far as the cache holds it, as in the game where the colour copy has just read every cell.
 // Reports ns_per_cell: the time of one step divided by the number of cells.
@@ -51,6 +53,8 @@ constexpr std::array<Weighted, 14> kMixture = {{
     {ET::soil, 3}, {ET::snow, 2},
 }};
 
+constexpr int kWarmUpSteps = 60;
+
 // The cells of a scene, its permutation, and the job wired over them as the grid manager wires it.
 class SceneGrid {
 public:
@@ -63,7 +67,6 @@ public:
         std::iota(shuffle_.begin(), shuffle_.end(), 0);
         for (int i = static_cast<int>(shuffle_.size()) - 1; i > 0; --i)
             std::swap(shuffle_[static_cast<std::size_t>(i)], shuffle_[static_cast<std::size_t>(r.NextInt(0, i + 1))]);
-        pristine_ = tiles_;
 
         job.arrayTiles = tiles_.data();
         job.nearbyIndexs = kNearbyIndexsGravityDown.data();
@@ -85,6 +88,14 @@ public:
                            &job.Color32LotusLeaf, &job.Color32SproutLotus, &job.Color32Nitrogen,
                            &job.Color32Glass, &job.Color32MeltingGlass, &job.Color32Flame})
             *p = palette;
+
+        // Settle the scene for a few steps, so that its counters are spread over their cycles as
+        // in a running game rather than all at their starting values.
+        for (int frame = 1; frame <= kWarmUpSteps; ++frame) {
+            job.rdNumber = frame * 7919 % 99999 + 1;
+            job.Execute();
+        }
+        pristine_ = tiles_;
     }
     SceneGrid(const SceneGrid&) = delete;
     SceneGrid& operator=(const SceneGrid&) = delete;
@@ -154,7 +165,7 @@ void TimeEachIteration(benchmark::State& state, int cells, Prepare&& prepare, Bo
     state.counters["cells"] = cells;
 }
 
-// A stand-in for the element rules to come: the shared movement primitives by state of matter.
+// The shared movement primitives by state of matter, without the elements' timers.
 void MovingRule(Visit& v) {
     switch (v.cell.substanceState) {
         case SubstanceState::Gas:
@@ -171,17 +182,21 @@ void MovingRule(Visit& v) {
     }
 }
 
-ElementRuleTable MovingRules() {
+void EmptyRule(Visit&) {}
+
+// The game's table with every rule replaced: the frame alone (order, dispatch, copy, write-back).
+ElementRuleTable ReplacedRules(ElementRule replacement) {
     ElementRuleTable table = ElementRules();
     for (ElementRule& rule : table)
-        if (rule != nullptr) rule = MovingRule;
+        if (rule != nullptr) rule = replacement;
     return table;
 }
 
-// args: width, height, scene
-void BM_Step(benchmark::State& state) {
-    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                   static_cast<Scene>(state.range(2)));
+// One step of the scene named by the arguments (width, height, scene), with the game's rules or
+// with `rules` in their place.
+void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
+    const auto scene = static_cast<Scene>(state.range(2));
+    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene);
     int rd = 1;
     TimeEachIteration(
         state, grid.Cells(),
@@ -190,26 +205,28 @@ void BM_Step(benchmark::State& state) {
             grid.job.rdNumber = rd;
             rd = rd % 99999 + 1;
         },
-        [&] { grid.job.Execute(); });
-    state.SetLabel(SceneName(static_cast<Scene>(state.range(2))));
+        [&] {
+            if (rules != nullptr)
+                grid.job.Execute(*rules);
+            else
+                grid.job.Execute();
+        });
+    state.SetLabel(SceneName(scene));
 }
 
-// The same step with every element moving by the shared primitives (fall, slides, row scan,
-// gas rise, drift): an estimate of the step once the families' rules move cells.
+// The step with the game's rules.
+void BM_Step(benchmark::State& state) { TimeStep(state, nullptr); }
+
+// The frame alone: every rule an empty visit.
+void BM_StepFrameOnly(benchmark::State& state) {
+    const ElementRuleTable rules = ReplacedRules(EmptyRule);
+    TimeStep(state, &rules);
+}
+
+// Every element moving by the shared primitives alone (fall, slides, row scan, gas rise, drift).
 void BM_StepMovingPrimitives(benchmark::State& state) {
-    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                   static_cast<Scene>(state.range(2)));
-    const ElementRuleTable rules = MovingRules();
-    int rd = 1;
-    TimeEachIteration(
-        state, grid.Cells(),
-        [&] {
-            grid.Restore();
-            grid.job.rdNumber = rd;
-            rd = rd % 99999 + 1;
-        },
-        [&] { grid.job.Execute(rules); });
-    state.SetLabel(SceneName(static_cast<Scene>(state.range(2))));
+    const ElementRuleTable rules = ReplacedRules(MovingRule);
+    TimeStep(state, &rules);
 }
 
 // The colour copy over the whole grid, in batches of 64 on one thread.
@@ -228,7 +245,7 @@ void BM_ColorCopy(benchmark::State& state) {
 
 void SceneArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h", "scene"});
-    for (auto [w, h] : {std::pair{460, 780}, std::pair{889, 428}})
+    for (auto [w, h] : {std::pair{231, 428}, std::pair{889, 428}})
         for (Scene s : {Scene::Empty, Scene::Mixed, Scene::Pool}) b->Args({w, h, static_cast<int>(s)});
     b->Unit(benchmark::kMillisecond)->UseManualTime();
 }
@@ -236,10 +253,11 @@ void SceneArgs(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Step)->Apply(SceneArgs);
+BENCHMARK(BM_StepFrameOnly)->Apply(SceneArgs);
 BENCHMARK(BM_StepMovingPrimitives)->Apply(SceneArgs);
 BENCHMARK(BM_ColorCopy)
     ->ArgNames({"w", "h"})
-    ->Args({460, 780})
+    ->Args({231, 428})
     ->Args({889, 428})
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();

@@ -13,11 +13,12 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "grid/grid_palettes.h"
+#include "grid/ui_gameplay.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
-#include "shell/prefs_mgr.h"
 #include "shell/simple_pool.h"
+#include "shell/ui_mgr.h"
 
 using engine::Log;
 using engine::Node;
@@ -99,10 +100,7 @@ void GridMgr::OnStart() {
         subscribedEvents->onEraserSizeChange.Add(this, &GridMgr::OnEraserSizeChange);
     }
     InitMatrix();
-    if (GameMgr::instance && GameMgr::instance->prefsMgr) {
-        brushSize = GameMgr::instance->prefsMgr->BrushSize();
-        eraserSize = GameMgr::instance->prefsMgr->EraserSize();
-    }
+    ReadToolSizes();
 }
 
 void GridMgr::OnLateUpdate() {
@@ -157,14 +155,8 @@ void GridMgr::BackToHome() {
     SelectElement(ElementType::air);
     _isPause = false;
     _isPumpOn = false;
-    // The toolbar resets its pump icons and markers here (UIGameplay::ResetUI) once it exists.
-}
-
-void GridMgr::SelectElement(ElementType _elementType) {
-    elementSelected = _elementType;
-    StopAllRoutines();
-    // The tool of the chosen element (brush, placer) is started here once the tools exist; air
-    // starts none.
+    if (GameMgr::instance && GameMgr::instance->uiMgr)
+        if (UIGameplay* ui = GameMgr::instance->uiMgr->uiGameplay) ui->ResetUI();
 }
 
 // ------------------------------------------------------------------ cells
@@ -185,10 +177,7 @@ void GridMgr::InitMatrix() {
 
 void GridMgr::ResizeMatrix() {
     // The tools start again from the stored sizes, with the pump off.
-    if (GameMgr::instance && GameMgr::instance->prefsMgr) {
-        brushSize = GameMgr::instance->prefsMgr->BrushSize();
-        eraserSize = GameMgr::instance->prefsMgr->EraserSize();
-    }
+    ReadToolSizes();
     _isPumpOn = false;
     const int oldWidth = grid_width;
     const int oldHeight = grid_height;
@@ -259,14 +248,7 @@ void GridMgr::OnPauseGame() { _isPause = true; }
 
 void GridMgr::OnResumeGame() { _isPause = false; }
 
-void GridMgr::OnPumpChange(bool _ison) {
-    _isPumpOn = _ison;
-    // With the tools, on switches to the pump of the chosen element and off restarts its tool.
-}
-
-void GridMgr::OnBrushSizeChange(int _size) { brushSize = _size; }
-
-void GridMgr::OnEraserSizeChange(int _size) { eraserSize = _size; }
+// OnPumpChange, OnBrushSizeChange and OnEraserSizeChange are the tools' (grid_tools.cpp).
 
 // ------------------------------------------------------------------ palettes and sprite slots
 

@@ -15,6 +15,7 @@
 #include "engine/component.h"
 #include "engine/jobs.h"
 #include "engine/node.h"
+#include "engine/routine.h"
 #include "grid/sim/apply_color_job.h"
 #include "grid/sim/base_element.h"
 #include "grid/sim/rgba32.h"
@@ -105,9 +106,99 @@ public:
     // ---- mode
     void EnterGame();
     void BackToHome();
-    // Tool selection; the brushes and placers that it starts come with the tools, until then it
-    // only records the element.
+
+    // ---- tools (grid_tools.cpp)
+    // One tool at a time changes the grid: a routine of this manager that runs once per frame
+    // while it is current. Choosing another element or the eraser stops it and starts the next.
+    enum class Tool {
+        None,
+        LooseBrush,  // paints loose matter into gas cells (a few cells per stamp, by chance)
+        SolidBrush,  // overwrites every cell of its square: solids and pumps
+        Eraser,
+        // The placers set one cell at a time; they are not written yet (see StartTool).
+        ThunderPointPlacer,
+        SeedPlacer,
+        GrenadePlacer,
+        BombPlacer,
+        MeteorPlacer,
+        NuclearBombPlacer,
+    };
+    struct ToolChoice {
+        Tool tool = Tool::None;
+        ElementType element = ElementType::air;  // what the tool paints or places
+        bool operator==(const ToolChoice&) const = default;
+    };
+    // The tool that choosing the element starts, with the manager's pump switch off or on.
+    // Elements that are not in the toolbar get none.
+    static ToolChoice ToolFor(ElementType _elementType, bool pumpOn);
+    // The pump of one of the 14 pumpable elements; air for every other element.
+    static ElementType PumpOf(ElementType _elementType);
+    static bool IsPumpable(ElementType _elementType) { return PumpOf(_elementType) != ElementType::air; }
+
+    // Reports the element's name as an analytics event, records it in elementSelected, stops the
+    // running tool and starts the element's tool (ToolFor with _isPumpOn), or none.
     void SelectElement(ElementType _elementType);
+    // With a pumpable element chosen: stops the running tool and starts the solid brush with its
+    // pump. Otherwise nothing changes and the current tool keeps running.
+    void SwitchPumpElement();
+    // Stops the running tool and starts the eraser.
+    void Eraser();
+    // The tool whose routine runs now; None when none does (nothing chosen yet, a placer chosen,
+    // air, or the routines stopped by someone else).
+    ToolChoice RunningTool() const;
+    engine::RoutineHandle toolRoutine = 0;  // the routine of the last tool started
+
+    // The tool routines: they never end by themselves.
+    engine::Routine ieSpawnOther(ElementType elementType);     // loose brush
+    engine::Routine ieSpawnPlatform(ElementType elementType);  // solid brush
+    engine::Routine ieEraser();
+
+    // ---- strokes (what the tool routines do each frame)
+    // Stroke state of a stroke tool; a tool starts with both cells at (0, 0).
+    struct StrokeState {
+        int x_pre = 0, y_pre = 0;    // the previous cell
+        int x_next = 0, y_next = 0;  // the next cell
+    };
+    // A pointer cell coordinate never goes beyond this (a pointer far off the grid or at infinity
+    // gives a far cell, not an overflow); a real pointer on any screen stays well below it.
+    static constexpr int kMaxPointerCell = 1 << 16;
+    // The cell under a world position: it counts only strictly right of and above rootPos; each
+    // coordinate is (p - rootPos) / sizeTile to the nearest integer, ties to even. False when the
+    // position does not count (also for a position that is not a number, or no usable sizeTile).
+    bool PointerToCell(glm::vec2 worldPos, glm::ivec2& cell) const;
+    // The real pointer in world units (the main camera's world point of its screen position);
+    // false without a camera.
+    bool RealPointerWorld(glm::vec2& worldPos) const;
+    // The distance a stroke measures between two cells: the square root of the integer sum of
+    // squares, in single precision.
+    static float StrokeDistance(glm::ivec2 from, glm::ivec2 to);
+    // Point m of the walk from `from` towards `to` over `distance` (StrokeDistance): each coordinate
+    // from + (to - from) / distance * m in single precision, to the nearest integer, ties to even.
+    static glm::ivec2 WalkPoint(glm::ivec2 from, glm::ivec2 to, float distance, int m);
+    // Half width of the tool's square: around the pointer after a short move, or around each point
+    // of the walk after a long one (the loose brush is one wider there).
+    int StampHalfWidth(Tool tool, bool walkPoint) const;
+    // One frame of a stroke tool: the press (the previous cell) and the hold (a stamp around the
+    // next cell, or the walk from the previous to it), then previous = next.
+    void StrokeStep(StrokeState& stroke, ToolChoice tool);
+    // The hold's painting from one cell to the next: a stamp around `to` when the move is at most 3
+    // cells, else the walk's stamps for m = 0, 1, ... while m < distance (`to` itself is not
+    // stamped by the walk).
+    void StrokeTo(ToolChoice tool, glm::ivec2 from, glm::ivec2 to);
+    // The square (cx + i, cy + j), i = -s .. s (outer), j = -s .. s (inner): each cell inside the
+    // grid gets the tool's per-cell action, cells outside are skipped.
+    void Stamp(ToolChoice tool, int cx, int cy, int halfWidth);
+    // The per-cell actions (the cell must be inside).
+    void LooseBrushCell(ElementType elementType, int x, int y);
+    void SolidBrushCell(ElementType elementType, int x, int y);
+    void EraserCell(int x, int y);
+
+    // Brush and eraser half widths are kept to the settings sliders' range: a stored or raised
+    // size outside it is clamped to it, with one logged error.
+    static int ClampBrushSize(int size);
+    static int ClampEraserSize(int size);
+    // brushSize and eraserSize from the preferences, clamped (nothing without preferences).
+    void ReadToolSizes();
 
     // ---- cells (callers check that (x, y) is inside; outside is ignored here all the same)
     void InitMatrix();
@@ -126,7 +217,10 @@ public:
     // ---- events
     void OnPauseGame();
     void OnResumeGame();
+    // The pump switch (grid_tools.cpp): on switches the chosen element to its pump
+    // (SwitchPumpElement), off selects the chosen element again.
     void OnPumpChange(bool _ison);
+    // The settings sliders (grid_tools.cpp): the new half widths, clamped to the sliders' range.
     void OnBrushSizeChange(int _size);
     void OnEraserSizeChange(int _size);
 
@@ -163,6 +257,10 @@ private:
     void BuildPalettes();
     void BuildNeighbourTables();
     void FillStepJob();
+    // Starts the chosen tool's routine (none for Tool::None and, for now, the placers).
+    void StartTool(ToolChoice choice);
+    engine::Routine StrokeRoutine(ToolChoice tool);
+    ToolChoice startedTool;  // the tool of toolRoutine
     void UpdateSpriteSlots();
     void ApplyColors();
 

@@ -17,6 +17,8 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "grid/grid_mgr.h"
+#include "grid/ui_boundary.h"
+#include "grid/ui_gameplay_template.h"
 #include "shell/mode_registry.h"
 #include "shell/scenes.h"
 
@@ -155,6 +157,7 @@ void LayoutGridBoundary(Node* boundary, float alignBottom) {
 GridMgr* BuildGridScene(Node* quarnObject, Node* canvasGameplay) {
     Node* boundary = Node::Create("Boundary", canvasGameplay);
     LayoutGridBoundary(boundary);
+    boundary->AddComponent<UIBoundary>();
 
     Node* quad = Node::Create("GridQuad", quarnObject);
     auto* renderer = quad->AddComponent<engine::QuadRenderer>();
@@ -175,6 +178,7 @@ void RegisterGridContent() {
     RegisterCellSprite("Elements/BombPrefab", BombSprite);
     RegisterCellSprite("Elements/MeteorPrefab", MeteorSprite);
     RegisterCellSprite("Elements/NuclearBombPrefab", NuclearBombSprite);
+    RegisterUIGameplayTemplate();
     // The mode's entry and leave, called by the shell's mode switching.
     ModeRegistry::Register(GameMode::Quarn, {[] {
                                                  if (GridMgr::instance) GridMgr::instance->EnterGame();

@@ -144,7 +144,6 @@ void RegisterScreenTemplates() {
     Resources::RegisterTemplate("UI/PopupSetting", BuildSetting);
     Resources::RegisterTemplate("UI/PopupSettingSound", BuildSettingSound);
     Resources::RegisterTemplate("UI/PopupText", BuildPopupText);
-    Resources::RegisterTemplate("UI/UIGameplay", [](Node* r) { BuildModeToolbar(r, GameMode::Quarn, "Falling Sand"); });
     Resources::RegisterTemplate("UI/UIGameplayOrbisk", [](Node* r) { BuildModeToolbar(r, GameMode::PlanetDestroy, "Planet Destroy"); });
     Resources::RegisterTemplate("UI/UIGamePlayMirel", [](Node* r) { BuildModeToolbar(r, GameMode::LifeBox, "Life Box"); });
     Resources::RegisterTemplate("UI/UIGameplayVostrel", [](Node* r) { BuildModeToolbar(r, GameMode::CityDestroy, "City Destroy"); });

@@ -142,7 +142,7 @@ void SoilRule(Visit& visit) {
 
     // Soaking: one water cell per firing while the soil can still take water. A damaged negative
     // wetness does not soak, and the colour entry is clamped to the palette.
-    if (soakFired && wetness >= 0 && wetness <= SoilConfig::MaxInfilt) {
+    if (soakFired && wetness >= 0 && wetness < SoilConfig::MaxInfilt) {
         Restart(visit, c.para2, SoilConfig::DelayInfilt);
         for (int k = 0; k < 8; ++k) {
             const Slot s = visit.Around(k);

@@ -90,21 +90,12 @@ constexpr ElementRuleTable kElementRules = MakeElementRules();
 constexpr std::int32_t kLastElement = EnumCount<ElementType> - 1;
 
 // How many visits ahead the cells are fetched.
-constexpr int kPrefetchDistance = 16;
+constexpr int kPrefetchDistance = 32;
 
-// Asks for the cache lines of `count` consecutive records, for writing.
-inline void Prefetch(const BaseElement* first, int count) {
-    const char* begin = reinterpret_cast<const char*>(first);
-    const char* end = reinterpret_cast<const char*>(first + count);
-    for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p, 1);
-    __builtin_prefetch(end - 1, 1);
-}
-
-// The records center - 1 .. center + 1 that lie in 0 .. n - 1.
-inline void PrefetchAround(const BaseElement* tiles, int n, std::int64_t center) {
-    const std::int64_t first = center > 0 ? center - 1 : 0;
-    const std::int64_t last = center < n - 1 ? center + 1 : n - 1;
-    if (first <= last) Prefetch(tiles + first, static_cast<int>(last - first + 1));
+// Asks for both cache lines a record may span, for writing.
+inline void Prefetch(const BaseElement* cell) {
+    __builtin_prefetch(cell, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(cell) + sizeof(BaseElement) - 1, 1);
 }
 
 }  // namespace
@@ -135,17 +126,12 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
     };
 
     for (int i = 0; i < n; ++i) {
-        // The order is random over the whole array, so nearly every visit misses the cache. Two
-        // stages ahead: fetch the cell of a later visit; nearer, once that cell has arrived, fetch
-        // the rows around it when it is not air (its rule will read its neighbours).
-        if (i + 2 * kPrefetchDistance < n) Prefetch(arrayTiles + visitIndex(i + 2 * kPrefetchDistance), 1);
+        // The order is random over the whole array, so nearly every visit misses the cache: ask
+        // early for the cell of a later visit and for the cell below it, which most rules read.
         if (i + kPrefetchDistance < n) {
             const int ahead = visitIndex(i + kPrefetchDistance);
-            if (arrayTiles[ahead].elementType != ElementType::air) {
-                PrefetchAround(arrayTiles, n, static_cast<std::int64_t>(ahead) - width);
-                PrefetchAround(arrayTiles, n, ahead);
-                PrefetchAround(arrayTiles, n, static_cast<std::int64_t>(ahead) + width);
-            }
+            Prefetch(arrayTiles + ahead);
+            if (ahead >= width) Prefetch(arrayTiles + (ahead - width));
         }
         const int index = visitIndex(i);
 

@@ -117,6 +117,42 @@ TEST_F(HeadlessRun, HomeToGridModeAndBackThroughThePausePopup) {
     EXPECT_GT(differing(*home, *mode), pixels / 20);    // the mode looks different
 }
 
+TEST_F(HeadlessRun, PaintedSandPilesWaterLevelsAndWoodBurns) {
+    auto script = engine::Files::ReadAll(QUARN_TEST_DATA "/paint_sand_water_wood_fire.txt");
+    ASSERT_TRUE(script);
+    std::string text = *script;
+    for (std::size_t at; (at = text.find("SHOTDIR")) != std::string::npos;) text.replace(at, 7, dir.string());
+    WriteFile(dir / "paint.txt", text);
+    RunResult r = RunGame("--headless --frames 2400 --seed 3 --script " + (dir / "paint.txt").string() + DataArg());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto first = engine::LoadPng((dir / "first.png").string());
+    auto second = engine::LoadPng((dir / "second.png").string());
+    ASSERT_TRUE(first && second);
+    // Count the pixels of a kind of matter inside the play area (above the toolbar).
+    auto count = [](const engine::Image& img, auto is) {
+        int n = 0;
+        for (int y = 0; y < 990; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const unsigned char* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+                n += is(p[0], p[1], p[2]);
+            }
+        return n;
+    };
+    auto sand = [](int r, int g, int b) { return r > 190 && g > 160 && b > 80 && b < 160; };
+    auto water = [](int r, int, int b) { return b > 180 && r < 90; };
+    auto fire = [](int r, int g, int b) { return r > 200 && g < 170 && b < 90; };
+    // The sand lies in heaps on the shelves, the water in a level film; fire burns on the wood.
+    EXPECT_GT(count(*second, sand), 3000);
+    EXPECT_GT(count(*second, water), 400);
+    EXPECT_GT(count(*first, fire), 40);
+    EXPECT_GT(count(*second, fire), 20);
+    // The fire moves on between the two pictures.
+    int changed = 0;
+    for (std::size_t i = 0; i < first->rgba.size(); i += 4)
+        changed += std::abs(first->rgba[i] - second->rgba[i]) > 40;
+    EXPECT_GT(changed, 50);
+}
+
 TEST_F(HeadlessRun, BadInputStopsWithAClearMessage) {
     WriteFile(dir / "bad.txt", "0.1 down 1 1\n0.2 wiggle\n");
     struct Case {

@@ -24,7 +24,9 @@ constexpr int kSeeds = 400;  // sources tried where a rule rolls a chance
 
 std::string Name(ET type) { return std::string(EnumName(type)); }
 
-XorShift32 Source(int seed) { return XorShift32::FromSeed(static_cast<std::uint32_t>(seed)); }
+// Visit sources spread over the whole seed range: xorshift of a small seed has a small first
+// draw, which would make every chance test come out the same way.
+XorShift32 Source(int seed) { return XorShift32::FromSeed(static_cast<std::uint32_t>(seed) * 2654435761u); }
 
 void RunRule(TestGrid& g, int x, int y, XorShift32 R) {
     Visit v = g.VisitAt(x, y, R);
@@ -200,7 +202,9 @@ TEST_P(LiquidsBoil, NextToFireTheLiquidBoilsAway) {
     }
     ASSERT_EQ(g.At(1, 1).elementType, c.gas) << "after " << frames << " frames";
     EXPECT_EQ(g.At(1, 1).color.g, c.palette);
-    if (!c.randomEntry) EXPECT_EQ(g.At(1, 1).color.r, 0);
+    if (!c.randomEntry) {
+        EXPECT_EQ(g.At(1, 1).color.r, 0);
+    }
 }
 
 // Hot enough to boil, with the boil timer about to fire: about 30 % of the firings turn the
@@ -228,6 +232,7 @@ TEST_P(LiquidsBoil, AboutAThirdOfTheBoilTimerFiringsTurnIntoGas) {
     }
     EXPECT_GE(boiled, kSeeds / 5);
     EXPECT_LE(boiled, kSeeds * 2 / 5);
+    ASSERT_FALSE(entries.empty());
     bool varied = false;
     for (int e : entries) varied |= e != entries.front();
     EXPECT_EQ(varied, c.randomEntry);
@@ -425,7 +430,9 @@ TEST_P(LiquidsLye, DiffusionMixesWithWaterAndNeutralisesAcid) {
         EXPECT_EQ(g.Count(ET::water), c.waterAfter) << "seed " << seed;
         if (c.neighbour == ET::acid) {
             for (const BaseElement& w : g.Tiles())
-                if (w.elementType == ET::water) EXPECT_EQ(w.color.g, kWaterPalette);
+                if (w.elementType == ET::water) {
+                    EXPECT_EQ(w.color.g, kWaterPalette);
+                }
         } else if (c.centreAfter != ET::NaOH || c.neighbour == ET::NaOH) {
             EXPECT_NE(g.At(1, 1).para6, 77) << "the lye moved away, seed " << seed;
         }

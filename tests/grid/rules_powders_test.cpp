@@ -87,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SlideCase {
     ET powder;
-    int fallTimer;   // para0 before the first visit
-    int slideVisit;  // the visit on which the grain slides to the open side
+    int fallTimer;      // para0 before the first visit
+    int diagonalTimer;  // para1 before the first visit
+    int slideVisit;     // the visit on which the grain slides to the open side
 };
 
 class PowderSlide : public ::testing::TestWithParam<SlideCase> {};
@@ -101,7 +102,9 @@ TEST_P(PowderSlide, SlidesToTheOpenDiagonalOnTheExpectedVisit) {
     TestGrid g(3, 2);
     g.Put(0, 0, ET::brick);
     g.Put(1, 0, ET::brick);
-    g.Put(1, 1, c.powder).para0 = c.fallTimer;
+    BaseElement& grain = g.Put(1, 1, c.powder);
+    grain.para0 = c.fallTimer;
+    grain.para1 = c.diagonalTimer;
     const int visits = VisitRepeatedly(g, 1, 1, c.powder, 20);
     EXPECT_EQ(visits, c.slideVisit);
     EXPECT_EQ(g.At(2, 0).elementType, c.powder);
@@ -109,13 +112,18 @@ TEST_P(PowderSlide, SlidesToTheOpenDiagonalOnTheExpectedVisit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Powders, PowderSlide,
-                         ::testing::Values(SlideCase{ET::sand, 1, 1}, SlideCase{ET::sand, 5, 1},
-                                           SlideCase{ET::soil, 5, 1}, SlideCase{ET::gunpowder, 1, 3},
-                                           SlideCase{ET::gunpowder, 2, 3}, SlideCase{ET::gunpowder, 5, 5},
-                                           SlideCase{ET::fireworkPowder, 1, 3},
-                                           SlideCase{ET::fireworkPowder, 5, 5}),
+                         // fresh cells start with fall timer 1 and diagonal timer DelayMoveDiagonal
+                         ::testing::Values(SlideCase{ET::sand, 1, SandConfig::DelayMoveDiagonal, 1},
+                                           SlideCase{ET::sand, 5, 1, 1}, SlideCase{ET::sand, 1, 3, 3},
+                                           SlideCase{ET::soil, 5, 1, 1}, SlideCase{ET::soil, 1, 4, 4},
+                                           SlideCase{ET::gunpowder, 1, GunpowderConfig::DelayMoveDiagonal, 3},
+                                           SlideCase{ET::gunpowder, 2, 3, 3},
+                                           SlideCase{ET::gunpowder, 5, 1, 5},
+                                           SlideCase{ET::fireworkPowder, 1, FireworkPowderConfig::DelayMoveDiagonal, 3},
+                                           SlideCase{ET::fireworkPowder, 5, 1, 5}),
                          [](const auto& info) {
-                             return Name(info.param.powder) + "_fallTimer" + std::to_string(info.param.fallTimer);
+                             return Name(info.param.powder) + "_fall" + std::to_string(info.param.fallTimer) +
+                                    "_diagonal" + std::to_string(info.param.diagonalTimer);
                          });
 
 TEST(PowderHeap, BurningPowderWaitingForItsFallStillTicksTheDiagonalTimer) {
@@ -187,7 +195,7 @@ TEST_P(PowderIgnition, BurningNeighbourTurnsThePowderIntoItsSpark) {
         BaseElement& n = g.Put(1 + kIndexAroundTiles[c.around].x, 1 + kIndexAroundTiles[c.around].y, c.neighbour);
         if (c.forceFire) n.isFire = true;
         if (c.neighbour == ET::brick && !c.forceFire) n.temperature = 5000;
-        Visit v = g.VisitAt(1, 1);
+        Visit v = g.VisitAt(1, 1, XorShift32::FromSeed(777));  // its first draw is not entry 0
         ElementRules()[static_cast<int>(powder)](v);
         if (c.ignites) {
             const BaseElement& cell = g.At(1, 1);

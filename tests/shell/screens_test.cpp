@@ -6,7 +6,9 @@
 #include "engine/application.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "services/ads_mgr.h"
 #include "shell/base_ui.h"
@@ -41,6 +43,12 @@ protected:
             ModeRegistry::Register(m, {[this, name] { Enter(name); }, [this, name] { calls.push_back("leave " + name); }});
         }
         RegisterShellContent();
+        // The grid mode's own toolbar lives with the grid; the shell's tests stand a plain one in.
+        if (!engine::Resources::HasTemplate("UI/UIGameplay"))
+            engine::Resources::RegisterTemplate("UI/UIGameplay", [](Node* r) {
+                engine::RectTransform::Require(r)->Stretch();
+                r->AddComponent<BaseUI>();
+            });
         engine::World::Get().LoadScene(kLoadingSceneName);
         Frames(55 + 90);
         root = GameMgr::instance;

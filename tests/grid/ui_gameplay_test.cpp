@@ -1,0 +1,443 @@
+// The falling-sand toolbar in the game's main scene: the play area laid out above the banner,
+// choosing elements and the eraser, the locked elements and their rewarded video, the pump
+// switch, the tool panel sliding out and back, the strip scrolled by dragging, and the popups
+// its buttons open.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/gfx/window.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "grid/grid_mgr.h"
+#include "grid/grid_scene.h"
+#include "grid/ui_gameplay.h"
+#include "services/ads_mgr.h"
+#include "shell/base_ui.h"
+#include "shell/game_config.h"
+#include "shell/game_events.h"
+#include "shell/game_mgr.h"
+#include "shell/general_variables.h"
+#include "shell/mode_registry.h"
+#include "shell/popup_mgr.h"
+#include "shell/popup_text.h"
+#include "shell/scene_mgr.h"
+#include "shell/scenes.h"
+#include "shell/transform_ultil.h"
+#include "shell/ui_mgr.h"
+#include "tests/shell/shell_fixture.h"
+
+using engine::Input;
+using engine::Node;
+using engine::RectTransform;
+using E = ElementType;
+
+namespace {
+
+class UIGameplayTest : public ShellTest {
+protected:
+    GameMgr* root = nullptr;
+    GridMgr* grid = nullptr;
+    UIGameplay* ui = nullptr;
+    std::vector<ElementType> savedLocks;
+
+    void SetUp() override {
+        ShellTest::SetUp();
+        savedLocks = GameConfig::elementQuarnLock();
+        engine::Screen::SetSizeForTests(540, 1170);
+        engine::Random::InitState(7);
+        RegisterShellContent();
+        RegisterGridContent();
+        // Through the loading scene and the whole start-up, which ends on the home screen.
+        engine::World::Get().LoadScene(kLoadingSceneName);
+        for (int i = 0; i < 400 && !(GameMgr::instance && GameMgr::instance->StartupCompleted()); ++i) Frame();
+        root = GameMgr::instance;
+        grid = GridMgr::instance;
+        ASSERT_TRUE(root && grid);
+        ASSERT_TRUE(root->StartupCompleted());
+        root->sceneMgr->LoadGameplayQuarn();
+        Frame();
+        ui = root->uiMgr->uiGameplay;
+        ASSERT_NE(ui, nullptr);
+    }
+    void TearDown() override {
+        GameConfig::elementQuarnLock() = savedLocks;
+        Input::Reset();
+        ModeRegistry::Clear();
+        engine::Screen::SetSizeForTests(0, 0);
+        ShellTest::TearDown();
+    }
+
+    Node* Child(Node* n, const char* name) { return TransformUltil::FindTransformRecursive(n, name); }
+    Node* ButtonOf(E e) { return ui->dictButtonElement.at(e)->node; }
+    bool Shown(Node* n) { return n && n->ActiveSelf(); }
+    bool Marked(E e) { return Shown(Child(ButtonOf(e)->GetChild(0), "active")); }
+    bool EraserMarked() { return Shown(Child(ui->bt_eraser->node->GetChild(0), "active")); }
+    bool PumpIconShown(E e) { return Shown(ButtonOf(e)->FindChild("pump_icon")); }
+    std::string Toast() { return ui->txt_toast && Shown(ui->go_toast) ? ui->txt_toast->text : std::string(); }
+    // The text toasts on the general popup canvas that are showing now.
+    std::vector<std::string> PopupTexts() {
+        std::vector<std::string> out;
+        Node* canvas = root->popupMgr->trCanvasPopupGeneral;
+        for (int i = 0; i < canvas->ChildCount(); ++i) {
+            Node* n = canvas->GetChild(i);
+            auto* t = n->GetComponent<PopupText>();
+            if (t && n->ActiveSelf() && t->txt_content) out.push_back(t->txt_content->text);
+        }
+        return out;
+    }
+    float ContentX() { return ui->rectContentElement->AnchoredPosition().x; }
+    float ToolX() { return ui->rectTool->AnchoredPosition().x; }
+    glm::vec2 CentreOf(Node* n) { return RectTransform::Of(n)->WorldCenter(); }
+
+    // The pointer, one frame per call.
+    void Down(glm::vec2 p) {
+        Input::BeginFrame();
+        Input::PointerDown(p);
+        Frame();
+    }
+    void Move(glm::vec2 p) {
+        Input::BeginFrame();
+        Input::PointerMove(p);
+        Frame();
+    }
+    void Up() {
+        Input::BeginFrame();
+        Input::PointerUp();
+        Frame();
+    }
+    void Idle(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Input::BeginFrame();
+            Frame();
+        }
+    }
+};
+
+// ---------------------------------------------------------------- the play area
+
+TEST_F(UIGameplayTest, PlayAreaSitsAboveTheBannerTheBarAndTheToolbar) {
+    struct Case {
+        int width, height;
+        float banner;
+        float barHeight;     // canvas units
+        float bottomPixels;  // the play area's bottom edge on screen
+    };
+    const Case cases[] = {
+        {1080, 2520, 150, 155, 514},                     // 150 + 5, then + 359
+        {540, 1170, 150, 150 * 2520.0f / 1170 + 5, 319},  // 328.08 units; (328.08 + 359) x 1170 / 2520
+        {540, 1170, 0, 5, 169},                          // no banner: 364 units
+    };
+    Node* boundary = grid->trContainBonndary;
+    ASSERT_NE(boundary, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " banner " + std::to_string(c.banner));
+        engine::Screen::SetSizeForTests(c.width, c.height);
+        EXPECT_NEAR(UIGameplay::BottomBarHeight(c.banner, 0, static_cast<float>(c.height)), c.barHeight, 1e-3f);
+        ui->ResizeRangeGameplay(c.banner);
+        EXPECT_NEAR(RectTransform::Of(ui->node->GetChild(0))->SizeDelta().y, c.barHeight, 1e-3f);
+        EXPECT_NEAR(RectTransform::Of(ui->node->GetChild(1))->AnchoredPosition().y, c.barHeight, 1e-3f);
+        EXPECT_NEAR(boundary->GetChild(4)->Position().y, c.bottomPixels, 1e-2f);
+        EXPECT_FLOAT_EQ(boundary->GetChild(3)->Position().y, static_cast<float>(c.height));
+    }
+    // The safe-area inset adds to the banner, both in screen pixels.
+    EXPECT_FLOAT_EQ(UIGameplay::BottomBarHeight(100, 50, 2520), 155);
+    EXPECT_FLOAT_EQ(UIGameplay::BottomBarHeight(150, 0, 0), 5);  // no screen yet: the bare bar
+}
+
+TEST_F(UIGameplayTest, EveryShowingLaysTheAreaOutAgainAndResizesTheGrid) {
+    const int fullHeight = grid->grid_height;
+    root->adsMgr->bannerHeightPixels = 150;
+    root->sceneMgr->LoadSceneHome();
+    root->sceneMgr->LoadGameplayQuarn();
+    Frame();
+    EXPECT_EQ(root->uiMgr->uiGameplay, ui);  // the pooled instance again
+    EXPECT_NEAR(grid->trContainBonndary->GetChild(4)->Position().y, 319, 1e-2f);
+    // The play area is 1170 - 319 pixels high instead of 1170 - 169: the grid has as many rows fewer.
+    EXPECT_NEAR(static_cast<float>(grid->grid_height), fullHeight * (1170.0f - 319) / (1170.0f - 169), 1.5f);
+}
+
+// ---------------------------------------------------------------- choosing
+
+TEST_F(UIGameplayTest, ElementButtonsChooseTheirElementInTheGridAndMarkIt) {
+    ASSERT_EQ(ui->dictButtonElement.size(), 37u);
+    for (const auto& [element, name] : GameConfig::dictNameQuarnElement()) {
+        ASSERT_TRUE(ui->dictButtonElement.count(element)) << name;
+        // Each button is labelled with the element's display name.
+        auto* label = Child(ButtonOf(element), "label")->GetComponent<engine::UIText>();
+        EXPECT_EQ(label->text, name);
+    }
+    struct Case {
+        E element;
+        const char* toast;
+    };
+    for (const Case& c : {Case{E::sand, "Sand"}, Case{E::methane, "Gas"}, Case{E::fireworkPowder, "Firework Powder"},
+                          Case{E::bomb, "Bomb"}}) {
+        SCOPED_TRACE(c.toast);
+        ui->dictButtonElement.at(c.element)->Click();
+        EXPECT_EQ(grid->elementSelected, c.element);
+        EXPECT_EQ(Toast(), c.toast);
+        for (const auto& [e, button] : ui->dictButtonElement) EXPECT_EQ(Marked(e), e == c.element) << EnumName(e);
+    }
+    EXPECT_EQ(root->adsMgr->interstitialRequests, 0);  // no interstitial is loaded: no notice
+
+    ui->bt_eraser->Click();
+    EXPECT_EQ(grid->RunningTool().tool, GridMgr::Tool::Eraser);
+    EXPECT_TRUE(EraserMarked());
+    EXPECT_FALSE(Marked(E::bomb));
+    EXPECT_EQ(Toast(), "Eraser");
+    ui->dictButtonElement.at(E::water)->Click();
+    EXPECT_FALSE(EraserMarked());
+    EXPECT_TRUE(Marked(E::water));
+    EXPECT_EQ(grid->RunningTool(), GridMgr::ToolFor(E::water, false));
+}
+
+TEST_F(UIGameplayTest, ALockedElementAsksForAVideoAndUnlocksForTheRunWhenRewarded) {
+    const std::vector<E> locked = {E::lava, E::nuclearBomb, E::thunder, E::butterfly, E::lianaSeed};
+    ASSERT_EQ(GameConfig::elementQuarnLock(), locked);
+    for (const auto& [e, button] : ui->dictButtonElement) {
+        const bool isLocked = std::find(locked.begin(), locked.end(), e) != locked.end();
+        EXPECT_EQ(Shown(button->node->FindChild("go_ads")), isLocked) << EnumName(e);
+    }
+    ui->dictButtonElement.at(E::sand)->Click();
+
+    // No video is loaded: the toast, and nothing else changes.
+    ui->dictButtonElement.at(E::lava)->Click();
+    EXPECT_EQ(PopupTexts(), std::vector<std::string>{"Video Not Available!"});
+    EXPECT_EQ(grid->elementSelected, E::sand);
+    EXPECT_TRUE(Marked(E::sand));
+    EXPECT_FALSE(Marked(E::lava));
+    EXPECT_TRUE(Shown(ButtonOf(E::lava)->FindChild("go_ads")));
+    EXPECT_EQ(GameConfig::elementQuarnLock(), locked);
+
+    // Watched: unlocked at once and chosen, the badge gone, the others still locked.
+    ui->RewardElement(E::lava);
+    EXPECT_EQ(grid->elementSelected, E::lava);
+    EXPECT_TRUE(Marked(E::lava));
+    EXPECT_FALSE(Marked(E::sand));
+    EXPECT_EQ(Toast(), "Lava");
+    EXPECT_FALSE(Shown(ButtonOf(E::lava)->FindChild("go_ads")));
+    EXPECT_EQ(GameConfig::elementQuarnLock(), (std::vector<E>{E::nuclearBomb, E::thunder, E::butterfly, E::lianaSeed}));
+
+    // For the rest of the run its button chooses it without a video, also after leaving the mode.
+    root->sceneMgr->LoadSceneHome();
+    root->sceneMgr->LoadGameplayQuarn();
+    ui->dictButtonElement.at(E::sand)->Click();
+    ui->dictButtonElement.at(E::lava)->Click();
+    EXPECT_EQ(grid->elementSelected, E::lava);
+    ui->dictButtonElement.at(E::thunder)->Click();
+    EXPECT_EQ(grid->elementSelected, E::lava);
+}
+
+// ---------------------------------------------------------------- the pump switch
+
+TEST_F(UIGameplayTest, PumpSwitchFlipsTheSharedStateRaisesTheEventAndShowsThePumpIcons) {
+    // The toolbar's pumpable elements are the manager's.
+    std::vector<E> pumpable;
+    for (const UIGameplay::ElementButton& b : UIGameplay::ElementButtons())
+        if (GridMgr::IsPumpable(b.element)) pumpable.push_back(b.element);
+    std::vector<E> listed = ui->ListPumpElements;
+    std::sort(listed.begin(), listed.end());
+    std::sort(pumpable.begin(), pumpable.end());
+    EXPECT_EQ(listed, pumpable);
+    EXPECT_EQ(ui->ListPumpElements.size(), 14u);
+
+    std::vector<bool> raised;
+    int token = 0;
+    root->gameEvents->onPumpChange.Add(&token, [&](bool on) { raised.push_back(on); });
+    ui->dictButtonElement.at(E::sand)->Click();
+
+    ui->bt_pump->Click();
+    EXPECT_TRUE(root->generalVariables->isPumpOn);
+    EXPECT_TRUE(grid->_isPumpOn);
+    EXPECT_EQ(grid->RunningTool(), GridMgr::ToolFor(E::sand, true));
+    EXPECT_TRUE(Shown(ui->obj_pump_off));
+    EXPECT_EQ(Toast(), "Pump On");
+    for (const auto& [e, button] : ui->dictButtonElement) EXPECT_EQ(PumpIconShown(e), GridMgr::IsPumpable(e)) << EnumName(e);
+    // The chosen element's badge is the bright one.
+    auto badge = [&](E e) { return ButtonOf(e)->FindChild("pump_icon")->GetComponent<engine::UIImage>()->sprite; };
+    EXPECT_EQ(badge(E::sand), ui->spritePumpActive);
+    EXPECT_EQ(badge(E::water), ui->spritePumpDeactive);
+
+    // A solid element chosen while pumps are on gets no badge and keeps its own tool.
+    ui->dictButtonElement.at(E::diamond)->Click();
+    EXPECT_FALSE(PumpIconShown(E::diamond));
+    const GridMgr::ToolChoice diamondTool = grid->RunningTool();
+    EXPECT_EQ(diamondTool, GridMgr::ToolFor(E::diamond, true));
+
+    ui->bt_pump->Click();
+    EXPECT_FALSE(root->generalVariables->isPumpOn);
+    EXPECT_FALSE(grid->_isPumpOn);
+    EXPECT_FALSE(Shown(ui->obj_pump_off));
+    EXPECT_EQ(Toast(), "Pump Off");
+    for (const auto& [e, button] : ui->dictButtonElement) EXPECT_FALSE(PumpIconShown(e)) << EnumName(e);
+    EXPECT_EQ(raised, (std::vector<bool>{true, false}));
+    root->gameEvents->onPumpChange.Remove(&token);
+
+    // Leaving the mode resets the switch and hides every marker.
+    ui->bt_pump->Click();
+    ui->ResetUI();
+    EXPECT_FALSE(root->generalVariables->isPumpOn);
+    EXPECT_FALSE(Shown(ui->obj_pump_off));
+    for (const auto& [e, button] : ui->dictButtonElement) {
+        EXPECT_FALSE(PumpIconShown(e)) << EnumName(e);
+        EXPECT_FALSE(Marked(e)) << EnumName(e);
+    }
+}
+
+TEST_F(UIGameplayTest, PumpSwitchWithoutListenersOnlyChangesTheToolbar) {
+    root->gameEvents->onPumpChange.Clear();
+    ui->bt_pump->Click();
+    EXPECT_TRUE(root->generalVariables->isPumpOn);
+    EXPECT_FALSE(grid->_isPumpOn);
+    EXPECT_TRUE(PumpIconShown(E::water));
+}
+
+// ---------------------------------------------------------------- popups and the clear
+
+TEST_F(UIGameplayTest, PauseAndSettingsOpenOnTheGameplayPopupCanvas) {
+    int pauses = 0;
+    int token = 0;
+    root->gameEvents->onPauseGame.Add(&token, [&] { ++pauses; });
+    struct Case {
+        engine::Button* button;
+        PopupName popup;
+        int pausesAfter;
+    };
+    for (const Case& c : {Case{ui->bt_setting, PopupName::PopupSetting, 1}, Case{ui->bt_pause, PopupName::PopupPause, 2}}) {
+        SCOPED_TRACE(std::string(EnumName(c.popup)));
+        c.button->Click();
+        auto* shown = root->popupMgr->Current<BaseUI>(c.popup);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->node->ActiveInHierarchy());
+        EXPECT_EQ(shown->node->Parent(), root->popupMgr->trCanvasPopupGameplay);
+        // The settings popup raises the pause itself when it opens; the pause button raises it first.
+        EXPECT_EQ(pauses, c.pausesAfter);
+        root->popupMgr->HidePopUp(c.popup);
+    }
+    root->gameEvents->onPauseGame.Remove(&token);
+
+    // The pause and resume handlers show the matching icon and toast.
+    root->generalVariables->isPauseGame = true;
+    ui->OnPauseGame();
+    EXPECT_TRUE(Shown(ui->obj_icon_play));
+    EXPECT_FALSE(Shown(ui->obj_icon_pause));
+    EXPECT_EQ(Toast(), "Pause");
+    root->generalVariables->isPauseGame = false;
+    ui->OnResumeGame();
+    EXPECT_FALSE(Shown(ui->obj_icon_play));
+    EXPECT_TRUE(Shown(ui->obj_icon_pause));
+    EXPECT_EQ(Toast(), "Resume");
+}
+
+TEST_F(UIGameplayTest, ClearWaitsForItsConfirmationThenRequestsTheInterstitialAndClears) {
+    grid->ChangeTileElement(4, 4, E::sand);
+    ui->bt_clear->Click();
+    EXPECT_EQ(grid->TileAt(4, 4)->elementType, E::sand);
+    EXPECT_EQ(root->adsMgr->interstitialRequests, 0);
+    ui->ConfirmClear();
+    EXPECT_EQ(root->adsMgr->interstitialRequests, 1);
+    EXPECT_EQ(grid->TileAt(4, 4)->elementType, E::air);
+
+    // The save and load popup is not there yet: the button neither pauses nor shows anything.
+    ui->bt_saveload->Click();
+    EXPECT_FALSE(grid->_isPause);
+}
+
+TEST_F(UIGameplayTest, ToastShowsThenSwitchesItselfOff) {
+    ui->ShowToast("Sand");
+    EXPECT_EQ(Toast(), "Sand");
+    Idle(30);  // a third of a second: still showing
+    EXPECT_EQ(Toast(), "Sand");
+    Idle(150);
+    EXPECT_FALSE(Shown(ui->go_toast));
+}
+
+// ---------------------------------------------------------------- the panel and the strip
+
+TEST_F(UIGameplayTest, HideSlidesThePanelOutAndWidensTheStripShowBringsThemBack) {
+    const float toolX = ToolX();
+    const float stripX = ui->rectScrollView->AnchoredPosition().x;
+    const float stripWidth = ui->rectScrollView->Size().x;
+    const float contentWidth = ui->rectContentElement->Size().x;
+    EXPECT_FLOAT_EQ(ui->minXScrollView, stripWidth - contentWidth);
+    EXPECT_TRUE(Shown(ui->bt_hide->node));
+    EXPECT_FALSE(Shown(ui->bt_show->node));
+
+    ui->bt_hide->Click();
+    EXPECT_FALSE(Shown(ui->bt_hide->node));
+    EXPECT_TRUE(Shown(ui->bt_show->node));
+    EXPECT_FLOAT_EQ(ui->rectScrollView->Size().x, stripWidth + 500);
+    EXPECT_FLOAT_EQ(ui->minXScrollView, stripWidth + 500 - contentWidth);
+    Idle(15);  // under 0.3 s: on the way
+    EXPECT_LT(ToolX(), toolX);
+    EXPECT_GT(ToolX(), toolX - 500);
+    Idle(30);
+    EXPECT_FLOAT_EQ(ToolX(), toolX - 500);
+    EXPECT_FLOAT_EQ(ui->rectScrollView->AnchoredPosition().x, stripX - 500);
+
+    // The slide runs in real time: it also moves while the game is paused.
+    engine::Time::SetTimeScale(0);
+    ui->bt_show->Click();
+    Idle(45);
+    engine::Time::SetTimeScale(1);
+    EXPECT_FLOAT_EQ(ToolX(), toolX);
+    EXPECT_FLOAT_EQ(ui->rectScrollView->AnchoredPosition().x, stripX);
+    EXPECT_FLOAT_EQ(ui->rectScrollView->Size().x, stripWidth);
+    EXPECT_FLOAT_EQ(ui->minXScrollView, stripWidth - contentWidth);
+}
+
+TEST_F(UIGameplayTest, DraggingTheStripScrollsItGlidesOnAndStopsAtItsEnds) {
+    ASSERT_FLOAT_EQ(ContentX(), 0);
+    const glm::vec2 start = CentreOf(ButtonOf(E::brick));
+    const float unitsPerPixel = 2520.0f / 1170.0f;
+
+    // A slow drag to the left: the content follows the pointer, the tool panel rides along.
+    Down(start);
+    for (int i = 1; i <= 10; ++i) Move(start - glm::vec2(10.0f * i, 0));
+    EXPECT_NEAR(ContentX(), -100 * unitsPerPixel, 0.5f);
+    EXPECT_NEAR(ToolX(), -100 * unitsPerPixel, 0.5f);
+    Idle(3);  // held still before the release: no glide
+    Up();
+    Idle(60);
+    EXPECT_NEAR(ContentX(), -100 * unitsPerPixel, 0.5f);
+    EXPECT_EQ(grid->elementSelected, E::air);  // a drag is not a click
+
+    // A fling: the content glides on after the release, and never past the far end.
+    Down(start);
+    for (int i = 1; i <= 4; ++i) Move(start - glm::vec2(60.0f * i, 0));
+    Up();
+    const float released = ContentX();
+    Idle(60);
+    EXPECT_LT(ContentX(), released - 300);
+    EXPECT_GE(ContentX(), ui->minXScrollView);
+    EXPECT_FLOAT_EQ(ToolX(), ui->hideTool_anchorPosX);  // pushed out, its handle still on screen
+
+    // A fast fling to the right stops at the start, and the panel comes back with it.
+    Down(start);
+    for (int i = 1; i <= 5; ++i) Move(start + glm::vec2(80.0f * i, 0));
+    Up();
+    Idle(60);
+    EXPECT_FLOAT_EQ(ContentX(), 0);
+    EXPECT_FLOAT_EQ(ToolX(), ui->showTool_anchorPosX);
+
+    // A tap on an element still chooses it.
+    Down(CentreOf(ButtonOf(E::water)));
+    Up();
+    EXPECT_EQ(grid->elementSelected, E::water);
+    EXPECT_FLOAT_EQ(ContentX(), 0);
+}
+
+}  // namespace

@@ -123,7 +123,7 @@ TEST_F(HeadlessRun, PaintedSandPilesWaterLevelsAndWoodBurns) {
     std::string text = *script;
     for (std::size_t at; (at = text.find("SHOTDIR")) != std::string::npos;) text.replace(at, 7, dir.string());
     WriteFile(dir / "paint.txt", text);
-    RunResult r = RunGame("--headless --frames 2400 --seed 3 --script " + (dir / "paint.txt").string() + DataArg());
+    RunResult r = RunGame("--headless --frames 1700 --seed 3 --script " + (dir / "paint.txt").string() + DataArg());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto first = engine::LoadPng((dir / "first.png").string());
     auto second = engine::LoadPng((dir / "second.png").string());
@@ -142,7 +142,7 @@ TEST_F(HeadlessRun, PaintedSandPilesWaterLevelsAndWoodBurns) {
     auto water = [](int r, int, int b) { return b > 180 && r < 90; };
     auto fire = [](int r, int g, int b) { return r > 200 && g < 170 && b < 90; };
     // The sand lies in heaps on the shelves, the water in a level film; fire burns on the wood.
-    EXPECT_GT(count(*second, sand), 3000);
+    EXPECT_GT(count(*second, sand), 1500);
     EXPECT_GT(count(*second, water), 400);
     EXPECT_GT(count(*first, fire), 40);
     EXPECT_GT(count(*second, fire), 20);

@@ -2,6 +2,8 @@
 // headless and read back.
 
 #include <gtest/gtest.h>
+
+#include "tests/support/headless_window.h"
 #include <unistd.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -236,21 +238,8 @@ class HeadlessRender : public WorldTest {
 protected:
     static constexpr int kWidth = 64, kHeight = 128;  // 12.8 pixels a world unit at size 5
 
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        ASSERT_TRUE(Window::Open(options));
-        ASSERT_TRUE(RenderSystem::Init());
-        ASSERT_TRUE(Fonts::Init());
-    }
-    static void TearDownTestSuite() {
-        Fonts::Shutdown();
-        RenderSystem::Shutdown();
-        Window::Close();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenHeadlessWindow(kWidth, kHeight)); }
+    static void TearDownTestSuite() { CloseHeadlessWindow(); }
     void SetUp() override {
         if (!Window::IsOpen()) GTEST_SKIP() << "no window";
         WorldTest::SetUp();

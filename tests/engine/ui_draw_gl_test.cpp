@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/headless_window.h"
+
 #include <cstdlib>
 
 #include "engine/gfx/camera.h"
@@ -22,21 +24,8 @@ protected:
     // 504 pixels high: 0.2 screen pixels per canvas unit; the canvas is 1080 units wide.
     static constexpr int kWidth = 216, kHeight = 504;
 
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        ASSERT_TRUE(Window::Open(options));
-        ASSERT_TRUE(RenderSystem::Init());
-        ASSERT_TRUE(Fonts::Init());
-    }
-    static void TearDownTestSuite() {
-        Fonts::Shutdown();
-        RenderSystem::Shutdown();
-        Window::Close();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenHeadlessWindow(kWidth, kHeight)); }
+    static void TearDownTestSuite() { CloseHeadlessWindow(); }
     void SetUp() override {
         if (!Window::IsOpen()) GTEST_SKIP() << "no window";
         UITest::SetUp();

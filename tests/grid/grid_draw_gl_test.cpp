@@ -4,6 +4,8 @@
 // the play area and that each cell is drawn in its own colour.
 
 #include <gtest/gtest.h>
+
+#include "tests/support/headless_window.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -39,21 +41,8 @@ constexpr int kPlayBottom = 169;
 
 class GridDraw : public ShellTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.headless = true;
-        ASSERT_TRUE(engine::Window::Open(options));
-        ASSERT_TRUE(engine::RenderSystem::Init());
-        ASSERT_TRUE(engine::Fonts::Init());
-    }
-    static void TearDownTestSuite() {
-        engine::Fonts::Shutdown();
-        engine::RenderSystem::Shutdown();
-        engine::Window::Close();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenHeadlessWindow(kWidth, kHeight)); }
+    static void TearDownTestSuite() { CloseHeadlessWindow(); }
     void SetUp() override {
         if (!engine::Window::IsOpen()) GTEST_SKIP() << "no window";
         ShellTest::SetUp();

@@ -9,6 +9,7 @@
 
 #include "grid/sim/element_configs.h"
 #include "grid/sim/element_rules.h"
+#include "grid/sim/liquid_flow.h"
 #include "grid/sim/step_primitives.h"
 
 namespace {
@@ -59,27 +60,6 @@ constexpr std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
 }
 constexpr std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-// The liquid movement with the element's own timers (para0 fall, para2 diagonal, para1 row scan).
-// The diagonal and row-scan timers tick only on visits on which the fall did not move the drop:
-// with a fall delay of 0 the fall timer fires on every visit, and a resting drop then spreads
-// sideways on the visits its fall fails, exactly as a drop that merely waits for its fall timer.
-template <class Config>
-bool Flow(Visit& v, const RowScanOptions& rowScan) {
-    if (v.Tick(v.cell.para0)) {
-        v.Reload(v.cell.para0, Config::MinDelayFall, Config::MaxDelayFall);
-        if (v.Fall()) return true;
-    }
-    if (v.Tick(v.cell.para2)) {
-        v.Reload(v.cell.para2, Config::MinDelayMoveDiagonal, Config::MaxDelayMoveDiagonal);
-        if (v.DiagonalSlideWithSideStep()) return true;
-    }
-    if (v.Tick(v.cell.para1)) {
-        v.Reload(v.cell.para1, Config::MinDelayMoveCross, Config::MaxDelayMoveCross);
-        return v.RowScan(rowScan);
-    }
-    return false;
 }
 
 // Row-scan stops: a walk ends at a cell of equal density that is not of the flowing element.
@@ -276,7 +256,7 @@ void LiquidNitrogenRule(Visit& v) {
         const Slot s = FreezeTry(v, t);
         if (s.Inside() && IsFreezable(v.Tile(s))) Freeze(v.Tile(s), kFrozenTemperature);
     }
-    Flow<LiquidNitrogenConfig>(v, RowScanOptions{.preconditions = true, .withLookUp = true});
+    LiquidFlow<LiquidNitrogenConfig>(v, RowScanOptions{.preconditions = true, .withLookUp = true});
 }
 
 void FreezeSolidRule(Visit& v) {

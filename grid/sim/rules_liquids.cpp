@@ -5,6 +5,7 @@
 
 #include "grid/sim/element_configs.h"
 #include "grid/sim/element_rules.h"
+#include "grid/sim/liquid_flow.h"
 #include "grid/sim/step_primitives.h"
 
 namespace {
@@ -27,26 +28,10 @@ constexpr int kSparkPara4Shift = 30;
 // The fly-up timer of a fire cell that burning petrol lights.
 constexpr int kPetrolFireFlyUp = 1;
 
-// The movement shared by the four liquids, with the element's own timers (para0 fall, para2
-// diagonal, para1 row scan) and constants. True when the drop moved (the visit ends).
-// The diagonal and row-scan timers tick only on visits on which the fall did not move the drop:
-// with a fall delay of 0 the fall timer fires on every visit, and a resting drop then spreads
-// sideways on the visits its fall fails, exactly as a drop that merely waits for its fall timer.
+// The four liquids flow with the look up.
 template <class Config>
 bool Flow(Visit& v) {
-    if (v.Tick(v.cell.para0)) {
-        v.Reload(v.cell.para0, Config::MinDelayFall, Config::MaxDelayFall);
-        if (v.Fall()) return true;
-    }
-    if (v.Tick(v.cell.para2)) {
-        v.Reload(v.cell.para2, Config::MinDelayMoveDiagonal, Config::MaxDelayMoveDiagonal);
-        if (v.DiagonalSlideWithSideStep()) return true;
-    }
-    if (v.Tick(v.cell.para1)) {
-        v.Reload(v.cell.para1, Config::MinDelayMoveCross, Config::MaxDelayMoveCross);
-        return v.RowScan(RowScanOptions{.preconditions = true, .withLookUp = true});
-    }
-    return false;
+    return LiquidFlow<Config>(v, RowScanOptions{.preconditions = true, .withLookUp = true});
 }
 
 bool IsWaterOrAcid(const BaseElement& c) { return c.elementType == ET::water || c.elementType == ET::acid; }

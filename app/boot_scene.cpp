@@ -1,18 +1,18 @@
 #include "app/boot_scene.h"
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text.h"
 #include "engine/gfx/texture.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/boot_scene.h"
-#include "engine/app_loop.h"
+#include "engine/platform/app_loop.h"
 #include "grid/grid_scene.h"
 #include "shell/scenes.h"
 

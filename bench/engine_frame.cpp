@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/node.h"
-#include "engine/routine.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/time.h"
+#include "engine/scene/world.h"
 
 using namespace engine;
 

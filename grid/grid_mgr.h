@@ -12,10 +12,10 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/component.h"
-#include "engine/jobs.h"
-#include "engine/node.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/jobs/jobs.h"
+#include "engine/scene/node.h"
+#include "engine/scene/routine.h"
 #include "grid/sim/apply_color_job.h"
 #include "grid/sim/base_element.h"
 #include "grid/sim/rgba32.h"

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/gfx/quad_renderer.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/texture.h"
 #include "engine/gfx/window.h"
-#include "engine/node.h"
-#include "engine/resources.h"
-#include "engine/world.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
+#include "engine/scene/world.h"
 #include "grid/grid_mgr.h"
 #include "grid/ui_boundary.h"
 #include "grid/ui_gameplay_template.h"

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "engine/gfx/camera.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/random.h"
-#include "engine/world.h"
+#include "engine/scene/input.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/random.h"
+#include "engine/scene/world.h"
 #include "grid/grid_mgr.h"
 #include "services/analytics_log_mgr.h"
 #include "shell/game_mgr.h"

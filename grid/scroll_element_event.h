@@ -3,7 +3,7 @@
 // presses on the strip itself and every drag that starts anywhere in it (the element buttons
 // handle presses but not drags).
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/pointer_events.h"
 
 class UIGameplay;

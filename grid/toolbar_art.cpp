@@ -12,7 +12,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/ui.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/animator.h"
-#include "engine/node.h"
+#include "engine/anim/animator.h"
+#include "engine/scene/node.h"
 #include "engine/ui/canvas_group.h"
 
 void ToolbarToast::SetUpAnimator(engine::Animator& animator) {

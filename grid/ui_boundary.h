@@ -3,7 +3,7 @@
 // area's centre and edges (see LayoutGridBoundary). The toolbar moves its bottom edge above the
 // bar and the banner.
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class UIBoundary : public engine::Behaviour {
 public:

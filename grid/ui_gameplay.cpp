@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/animator.h"
+#include "engine/anim/animator.h"
 #include "engine/gfx/window.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/time.h"
-#include "engine/tween.h"
+#include "engine/scene/input.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/time.h"
+#include "engine/anim/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/routine.h"
+#include "engine/scene/routine.h"
 #include "shell/base_ui.h"
 #include "shell/enums.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/animator.h"
-#include "engine/node.h"
-#include "engine/resources.h"
+#include "engine/anim/animator.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"

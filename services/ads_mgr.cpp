@@ -1,6 +1,6 @@
 #include "services/ads_mgr.h"
 
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 AdsMgr::AdsMgr(GameMgr* gameMgr) : gameMgr(gameMgr) {}
 

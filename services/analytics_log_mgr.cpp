@@ -1,6 +1,6 @@
 #include "services/analytics_log_mgr.h"
 
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 void AnalyticsLogMgr::LogEvent(const std::string& eventName) {
     engine::Log::Info("Analytics event " + engine::Log::Escape(eventName));

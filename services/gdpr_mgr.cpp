@@ -1,6 +1,6 @@
 #include "services/gdpr_mgr.h"
 
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 void GDPRMgr::RequestConsendForm() {
     isRequested = true;

@@ -1,6 +1,6 @@
 #include "services/remote_config_mgr.h"
 
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 RemoteConfigMgr::RemoteConfigMgr(GameMgr* gameMgr) : gameMgr(gameMgr) {}
 

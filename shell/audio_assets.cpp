@@ -9,8 +9,8 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth.h"
-#include "engine/node.h"
-#include "engine/resources.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
 #include "shell/game_config.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 class AudioMixer;

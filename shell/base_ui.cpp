@@ -1,8 +1,8 @@
 #include "shell/base_ui.h"
 
 #include "engine/gfx/window.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"

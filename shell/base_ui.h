@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 class Button;

@@ -1,7 +1,7 @@
 #include "shell/file_ultil.h"
 
-#include "engine/files.h"
-#include "engine/log.h"
+#include "engine/data/files.h"
+#include "engine/scene/log.h"
 
 bool FileUltil::IsFileExists(const std::string& pathfile) { return engine::Files::Exists(pathfile); }
 

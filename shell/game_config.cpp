@@ -1,7 +1,7 @@
 #include "shell/game_config.h"
 
-#include "engine/layers.h"
-#include "engine/settings.h"
+#include "engine/scene/layers.h"
+#include "engine/data/settings.h"
 
 using engine::Settings;
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "shell/enums.h"
 
 // A table keyed by an enumeration that keeps its entries in insertion order: iterating it gives

@@ -1,9 +1,9 @@
 #include "shell/game_data_mgr.h"
 
-#include "engine/csv.h"
+#include "engine/data/csv.h"
 #include "engine/gfx/sprite.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/scene/log.h"
+#include "engine/data/resources.h"
 
 using engine::CsvColumns;
 

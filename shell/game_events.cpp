@@ -1,6 +1,6 @@
 #include "shell/game_events.h"
 
-#include "engine/time.h"
+#include "engine/scene/time.h"
 #include "services/ads_mgr.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"

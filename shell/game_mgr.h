@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/resources.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/data/resources.h"
+#include "engine/scene/routine.h"
 
 namespace engine {
 class Camera;

@@ -1,6 +1,6 @@
 #include "shell/general_variables.h"
 
-#include "engine/files.h"
+#include "engine/data/files.h"
 
 GeneralVariables::GeneralVariables(GameMgr* gameMgr)
     : gameMgr(gameMgr),

@@ -1,7 +1,7 @@
 #include "shell/loading_mgr.h"
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/scene/log.h"
+#include "engine/scene/world.h"
 
 std::string LoadingMgr::targetSceneName;
 std::function<void()> LoadingMgr::actionInScene;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/routine.h"
 
 class LoadingMgr : public engine::Behaviour {
 public:

@@ -1,9 +1,9 @@
 #include "shell/popup_mgr.h"
 
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/scene/log.h"
+#include "engine/data/resources.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "shell/game_config.h"
 #include "shell/game_mgr.h"
 #include "shell/popup_text.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "shell/enums.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/node.h"
-#include "engine/time.h"
+#include "engine/scene/node.h"
+#include "engine/scene/time.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "services/ads_mgr.h"

@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/resources.h"
+#include "engine/scene/log.h"
+#include "engine/scene/random.h"
+#include "engine/data/resources.h"
 
 engine::Prefab* PrefabsMgr::PrefabInfo::ObjectPrefab() {
     if (!_prefab) _prefab = engine::Resources::Load(resoucePath);

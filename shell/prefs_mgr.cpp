@@ -1,6 +1,6 @@
 #include "shell/prefs_mgr.h"
 
-#include "engine/prefs.h"
+#include "engine/data/prefs.h"
 #include "shell/audio_mgr.h"
 #include "shell/game_mgr.h"
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "engine/component.h"
-#include "engine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/routine.h"
 #include "shell/enums.h"
 
 class GameMgr;

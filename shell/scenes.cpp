@@ -3,15 +3,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text.h"
 #include "engine/gfx/texture.h"
-#include "engine/node.h"
-#include "engine/resources.h"
-#include "engine/world.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
+#include "engine/scene/world.h"
 #include "shell/audio_assets.h"
 #include "shell/game_mgr.h"
 #include "engine/ui/rect_transform.h"

@@ -1,7 +1,7 @@
 #include "shell/screen_templates.h"
 
-#include "engine/node.h"
-#include "engine/resources.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"

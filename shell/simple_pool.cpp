@@ -1,6 +1,6 @@
 #include "shell/simple_pool.h"
 
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 using engine::Node;
 

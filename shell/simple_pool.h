@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/resources.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
 
 class SimplePool {
 public:

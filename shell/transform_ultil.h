@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 class TransformUltil {
 public:

@@ -1,7 +1,7 @@
 #include "shell/tutorial_mgr.h"
 
-#include "engine/prefs.h"
-#include "engine/resources.h"
+#include "engine/data/prefs.h"
+#include "engine/data/resources.h"
 
 TutorialMgr::TutorialMgr(GameMgr* gameMgr) : gameMgr(gameMgr) {
     isRunTutClassic = !engine::Prefs::HasKey("firstplay") && !engine::Prefs::HasKey("tutorial");

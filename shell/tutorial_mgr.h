@@ -1,7 +1,7 @@
 #pragma once
 // The first-launch tutorial's holder. Nothing in the game runs the tutorial yet.
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 class GameMgr;
 

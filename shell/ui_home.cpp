@@ -1,6 +1,6 @@
 #include "shell/ui_home.h"
 
-#include "engine/time.h"
+#include "engine/scene/time.h"
 #include "services/analytics_log_mgr.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"

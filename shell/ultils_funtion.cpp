@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/gfx/window.h"
-#include "engine/input.h"
+#include "engine/scene/input.h"
 #include "engine/ui/ui.h"
-#include "engine/node.h"
-#include "engine/resources.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
 #include "shell/game_mgr.h"
 #include "shell/prefabs_mgr.h"
 #include "shell/simple_pool.h"

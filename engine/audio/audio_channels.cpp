@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio_device.h"
+#include "engine/audio/audio_device.h"
 
 namespace engine {
 

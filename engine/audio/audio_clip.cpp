@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/audio/audio_channels.h"
-#include "engine/audio_device.h"
-#include "engine/log.h"
+#include "engine/audio/audio_device.h"
+#include "engine/scene/log.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include "engine/audio/audio_channels.h"
 #include "engine/audio/audio_source.h"
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 namespace engine {
 

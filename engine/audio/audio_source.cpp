@@ -8,8 +8,8 @@
 #include "engine/audio/audio_channels.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

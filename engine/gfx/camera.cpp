@@ -9,7 +9,7 @@
 
 #include "engine/gfx/tree_order.h"
 #include "engine/gfx/window.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/color.h"
-#include "engine/component.h"
+#include "engine/gfx/color.h"
+#include "engine/scene/component.h"
 #include "engine/gfx/ray.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/gfx/window.h"
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 namespace engine {
 

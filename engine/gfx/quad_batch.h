@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/gfx/quad_renderer.h"
 
 #include "engine/gfx/draw_context.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture.h"
 

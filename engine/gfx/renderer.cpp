@@ -12,9 +12,9 @@
 #include "engine/gfx/draw_context.h"
 #include "engine/gfx/quad_batch.h"
 #include "engine/gfx/window.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/image.h"
+#include "engine/scene/component.h"
+#include "engine/data/image.h"
 
 namespace engine {
 

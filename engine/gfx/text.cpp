@@ -10,8 +10,8 @@
 
 #include "engine/gfx/draw_context.h"
 #include "engine/gfx/texture.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

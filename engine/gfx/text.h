@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/gfx/renderer.h"
 
 typedef struct _TTF_Font TTF_Font;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/color.h"
-#include "engine/image.h"
+#include "engine/gfx/color.h"
+#include "engine/data/image.h"
 
 namespace engine {
 

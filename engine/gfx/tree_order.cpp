@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/world.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "engine/log.h"
+#include "engine/scene/log.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/gfx/window.h"
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui.h"
 

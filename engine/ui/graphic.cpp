@@ -1,6 +1,6 @@
 #include "engine/ui/graphic.h"
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

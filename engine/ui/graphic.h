@@ -4,7 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/node.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

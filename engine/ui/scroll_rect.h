@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/ui_behaviour.h"
 #include "engine/ui/ui_event.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/color.h"
-#include "engine/node.h"
+#include "engine/gfx/color.h"
+#include "engine/scene/node.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/ui_behaviour.h"

@@ -12,7 +12,7 @@
 // the handle's parent rectangle (or the fill's parent when there is no handle); pressing the
 // handle itself grabs it where it is instead of jumping.
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 

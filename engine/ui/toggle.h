@@ -5,7 +5,7 @@
 // Setting the state in code raises onValueChanged when the state changes, as a click does;
 // SetIsOnWithoutNotify changes it quietly.
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 

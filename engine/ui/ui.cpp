@@ -10,10 +10,10 @@
 #include "engine/gfx/draw_context.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/window.h"
-#include "engine/input.h"
-#include "engine/node.h"
-#include "engine/script.h"
-#include "engine/time.h"
+#include "engine/scene/input.h"
+#include "engine/scene/node.h"
+#include "engine/platform/script.h"
+#include "engine/scene/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -24,7 +24,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_sprites.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 

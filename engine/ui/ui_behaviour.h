@@ -1,7 +1,7 @@
 #pragma once
 // The base of the UI's components: each lives on a node with a RectTransform (added when missing).
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

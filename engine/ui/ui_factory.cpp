@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_mask.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 #include "engine/ui/ui_style.h"
 
 namespace engine {

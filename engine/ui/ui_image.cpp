@@ -7,7 +7,7 @@
 #include "engine/gfx/quad_batch.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/texture.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

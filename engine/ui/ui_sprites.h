@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 
 namespace engine {
 

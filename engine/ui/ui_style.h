@@ -1,7 +1,7 @@
 #pragma once
 // The look every screen shares: colours, corner radius, type sizes (canvas units).
 
-#include "engine/color.h"
+#include "engine/gfx/color.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include "engine/gfx/draw_context.h"
 #include "engine/gfx/text.h"
 #include "engine/gfx/texture.h"
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/node.h"
+#include "engine/scene/node.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"

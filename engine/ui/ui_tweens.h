@@ -9,8 +9,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/color.h"
-#include "engine/tween.h"
+#include "engine/gfx/color.h"
+#include "engine/anim/tween.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/files.h"
-#include "engine/image.h"
+#include "engine/data/files.h"
+#include "engine/data/image.h"
 
 namespace fs = std::filesystem;
 

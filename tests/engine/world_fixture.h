@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/scene/time.h"
+#include "engine/scene/world.h"
 
 class WorldTest : public ::testing::Test {
 protected:

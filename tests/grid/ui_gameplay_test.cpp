@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/animator.h"
+#include "engine/anim/animator.h"
 #include "engine/gfx/window.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/random.h"
-#include "engine/time.h"
+#include "engine/scene/input.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/random.h"
+#include "engine/scene/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"

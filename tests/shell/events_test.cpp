@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/time.h"
+#include "engine/scene/time.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"

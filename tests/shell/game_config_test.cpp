@@ -8,8 +8,8 @@
 #include <fstream>
 #include <set>
 
-#include "engine/layers.h"
-#include "engine/settings.h"
+#include "engine/scene/layers.h"
+#include "engine/data/settings.h"
 
 namespace fs = std::filesystem;
 using engine::Layers;

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "engine/gfx/sprite.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/scene/log.h"
+#include "engine/data/resources.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/random.h"
+#include "engine/data/files.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/random.h"
 #include "shell/file_ultil.h"
 #include "shell/matrix_ultil_function.h"
 #include "shell/prefs_mgr.h"

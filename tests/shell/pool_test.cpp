@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
-#include "engine/node.h"
-#include "engine/resources.h"
+#include "engine/scene/log.h"
+#include "engine/scene/node.h"
+#include "engine/data/resources.h"
 #include "shell/simple_pool.h"
 #include "shell_fixture.h"
 

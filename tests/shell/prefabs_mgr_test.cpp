@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/resources.h"
+#include "engine/scene/log.h"
+#include "engine/scene/random.h"
+#include "engine/data/resources.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

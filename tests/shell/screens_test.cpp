@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/platform/application.h"
+#include "engine/scene/input.h"
+#include "engine/scene/log.h"
+#include "engine/data/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/network.h"
-#include "engine/prefs.h"
-#include "engine/resources.h"
-#include "engine/time.h"
-#include "engine/world.h"
+#include "engine/platform/network.h"
+#include "engine/data/prefs.h"
+#include "engine/data/resources.h"
+#include "engine/scene/time.h"
+#include "engine/scene/world.h"
 #include "shell/simple_pool.h"
 
 class ShellTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/scene/log.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
 #include "shell/popup_mgr.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/time.h"
+#include "services/ads_mgr.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
@@ -64,6 +65,7 @@ TEST(GameEventsTest, DefaultPauseAndResumeRunFirstAndDriveTimeScale) {
     engine::Time::Reset();
     GameMgr root;
     root.generalVariables = std::make_unique<GeneralVariables>(&root);
+    root.adsMgr = std::make_unique<AdsMgr>(&root);
     GameEvents events(&root);
     float seenScale = -1;
     bool seenPause = false;
@@ -77,8 +79,22 @@ TEST(GameEventsTest, DefaultPauseAndResumeRunFirstAndDriveTimeScale) {
     events.onResumeGame.Raise();
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(root.generalVariables->isPauseGame);
+    // Pausing and resuming leave a shown banner alone; a restart also brings a hidden one back.
+    root.adsMgr->bannerShown = true;
     events.onPauseGame.Raise();
-    events.onRestart.Raise();  // no ads manager: the banner step is skipped
+    events.onResumeGame.Raise();
+    EXPECT_TRUE(root.adsMgr->bannerShown);
+    root.adsMgr->bannerShown = false;
+    events.onPauseGame.Raise();
+    events.onRestart.Raise();
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(root.generalVariables->isPauseGame);
+    EXPECT_TRUE(root.adsMgr->bannerShown);
+    EXPECT_EQ(root.adsMgr->interstitialRequests, 0);
+    // Without an ads manager the banner step is skipped and the rest still runs.
+    root.adsMgr.reset();
+    events.onPauseGame.Raise();
+    events.onRestart.Raise();
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(root.generalVariables->isPauseGame);
     events.onSaveToSlot.Raise(2);  // nobody listens: nothing happens

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/layers.h"
 #include "engine/data/settings.h"
@@ -52,6 +55,54 @@ TEST(GameConfigTest, KeysAreUniqueAndCooldownsCoverEveryWeapon) {
 }
 
 TEST(GameConfigTest, LookupsAndInsertionOrder) {
+    // What the grid toolbar shows for each element, word for word, in the toolbar's order.
+    using E = ElementType;
+    const std::vector<std::pair<ElementType, std::string>> expected = {
+        {E::water, "Water"},
+        {E::fire, "Fire"},
+        {E::diamond, "Diamond"},
+        {E::wood, "Wood"},
+        {E::brick, "Brick"},
+        {E::acid, "Acid"},
+        {E::sand, "Sand"},
+        {E::ice, "Ice"},
+        {E::snow, "Snow"},
+        {E::gunpowder, "Gun Powder"},
+        {E::petrol, "Petrol"},
+        {E::methane, "Gas"},
+        {E::soil, "Soil"},
+        {E::grassSeed, "Grass Seeds"},
+        {E::flowerSeed, "Flower Seeds"},
+        {E::lava, "Lava"},
+        {E::blackHole, "BlackHole"},
+        {E::thunder, "Thunder"},
+        {E::metal, "Metal"},
+        {E::fireworkPowder, "Firework Powder"},
+        {E::candleWick, "Candle Wick"},
+        {E::ant, "Ant"},
+        {E::neon, "Neon"},
+        {E::tnt, "TNT"},
+        {E::lianaSeed, "Liana Seeds"},
+        {E::Sodium, "Sodium"},
+        {E::fish, "Fish"},
+        {E::butterfly, "ButterFly"},
+        {E::lotusSeed, "Lotus Seeds"},
+        {E::bomb, "Bomb"},
+        {E::meteor, "Meteor"},
+        {E::nuclearBomb, "Nuclear Bomb"},
+        {E::coal, "Coal"},
+        {E::grenade, "Grenade"},
+        {E::liquidNitrogen, "Liquid Nitrogen"},
+        {E::glass, "Glass"},
+        {E::flame, "Flame"},
+    };
+    const auto& names = GameConfig::dictNameQuarnElement();
+    ASSERT_EQ(names.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(names[i].first, expected[i].first) << i;
+        EXPECT_EQ(names[i].second, expected[i].second) << EnumName(expected[i].first);
+    }
+
     EXPECT_EQ(*GameConfig::dictNameQuarnElement().Find(ElementType::methane), "Gas");
     EXPECT_EQ(GameConfig::dictNameQuarnElement().Find(ElementType::air), nullptr);
     EXPECT_EQ(*GameConfig::dictNameLifeBoxElement().Find(DotElementType::Vapor), "Cloud");

@@ -4,9 +4,13 @@
 #include <filesystem>
 
 #include "engine/data/files.h"
+#include "engine/gfx/window.h"
+#include "engine/scene/input.h"
 #include "engine/scene/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/random.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_factory.h"
 #include "shell/file_ultil.h"
 #include "shell/matrix_ultil_function.h"
 #include "shell/prefs_mgr.h"
@@ -57,6 +61,41 @@ TEST_F(HelpersTest, NormalizeAngleIntoItsWindow) {
     for (Case c : {Case{725, -180, 5}, Case{-190, -180, 170}, Case{370, 0, 10}, Case{-10, 0, 350}}) {
         EXPECT_NEAR(UltilsFuntion::NormalizeAngle(c.angle, c.start), c.out, 1e-4f) << c.angle;
     }
+}
+
+// Weapon input of the planet and city modes acts only where this is true: off the interface.
+// The mouse stands for the single touch; with no press it is the resting pointer that counts.
+TEST_F(HelpersTest, ClickOverUIIsTrueOnlyOffTheInterface) {
+    engine::Screen::SetSizeForTests(1080, 2520);  // one canvas unit per pixel
+    Node* canvas = engine::UIFactory::MakeCanvas("CanvasGameplay");
+    engine::UIFactory::MakeButton(canvas, "bt_pause", "Pause", {300, 200});  // centred on the screen
+    engine::UI::Refresh();
+    const glm::vec2 onButton{540, 1260}, onEmptyCanvas{540, 300};
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        bool pressed;
+        bool result;
+    };
+    const Case cases[] = {
+        {"a press on a button", onButton, true, false},
+        {"a press on the empty canvas", onEmptyCanvas, true, true},
+        {"no touch, the pointer resting on a button", onButton, false, false},
+        {"no touch, the pointer over the empty canvas", onEmptyCanvas, false, true},
+    };
+    for (const Case& c : cases) {
+        engine::Input::Reset();
+        engine::Input::BeginFrame();
+        if (c.pressed)
+            engine::Input::PointerDown(c.at);
+        else
+            engine::Input::PointerMove(c.at);
+        EXPECT_EQ(engine::Input::touchCount(), c.pressed ? 1 : 0) << c.what;
+        EXPECT_EQ(UltilsFuntion::isClickOverUI(), c.result) << c.what;
+    }
+    engine::Input::Reset();
+    engine::UI::ResetPointers();
+    engine::Screen::SetSizeForTests(0, 0);
 }
 
 TEST_F(HelpersTest, ShuffleListEmptiesItsInputAndKeepsTheElements) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 #include "services/ads_mgr.h"
+#include "services/remote_config_mgr.h"
 #include "shell/base_ui.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
@@ -29,10 +32,35 @@ using engine::Node;
 
 namespace {
 
+// Stands in for a popup whose screen comes with a later mode: counts its showings.
+struct ShowingCounter : engine::Behaviour {
+    int* showings = nullptr;
+    void OnActivate() override { ++*showings; }
+};
+
 class ScreensTest : public ShellTest {
 protected:
     GameMgr* root = nullptr;
     std::vector<std::string> calls;
+    std::list<engine::Prefab> standIns;
+
+    // Gives the current root's catalogue a template of the test's own for `name`; every showing
+    // of it adds one to `showings`. The resources' templates are left as they are.
+    void StandIn(PopupName name, int& showings) {
+        engine::Prefab& prefab = standIns.emplace_back();
+        prefab.path = "Tests/" + std::string(EnumName(name));
+        prefab.name = std::string(EnumName(name));
+        prefab.build = [&showings](Node* r) {
+            engine::RectTransform::Require(r)->Stretch();
+            r->AddComponent<ShowingCounter>()->showings = &showings;
+        };
+        root->popupMgr->uiPrefabs[name].uiPrefab = &prefab;
+    }
+    // The canvas the last showing of a stand-in went to.
+    Node* CanvasOfLast(PopupName name) {
+        auto* counter = root->popupMgr->Current<ShowingCounter>(name);
+        return counter ? counter->node->Parent() : nullptr;
+    }
 
     void SetUp() override {
         ShellTest::SetUp();
@@ -110,6 +138,64 @@ TEST_F(ScreensTest, EachLoaderShowsItsToolbarAndCallsTheModeEntryLast) {
     }
 }
 
+TEST_F(ScreensTest, UpdatePromptTwoSecondsAfterHomeWhenTheServerAsksAndStillHome) {
+    int showings = 0;
+    StandIn(PopupName::PopupUpdateApp, showings);
+    struct Case {
+        int updateMode, updateIsAds, versionCode;
+        bool prompt;
+        const char* what;
+    };
+    // The running version is 5.
+    const Case cases[] = {
+        {1, 1, 0, true, "an update with ads, whatever the version"},
+        {1, 0, 6, true, "a newer version"},
+        {1, 0, 5, false, "the running version"},
+        {1, 0, 4, false, "an older version"},
+        {1, 2, 9, false, "another ads value, even with a newer version"},
+        {0, 1, 9, false, "update mode off"},
+        {0, 0, 9, false, "update mode off, a newer version"},
+        {2, 1, 9, false, "another update mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->remoteConfigMgr->Android_config = {c.updateMode, c.updateIsAds, c.versionCode};
+        root->popupMgr->HidePopUp(PopupName::PopupUpdateApp);
+        showings = 0;
+        root->sceneMgr->LoadSceneHome();
+        Frames(175);  // 1.94 s
+        EXPECT_EQ(showings, 0);
+        Frames(10);
+        EXPECT_EQ(showings, c.prompt ? 1 : 0);
+        if (c.prompt) {
+            EXPECT_EQ(CanvasOfLast(PopupName::PopupUpdateApp), root->popupMgr->trCanvasPopupGeneral);
+        }
+    }
+
+    // The delay counts game time.
+    root->remoteConfigMgr->Android_config = {1, 1, 0};
+    root->popupMgr->HidePopUp(PopupName::PopupUpdateApp);
+    showings = 0;
+    root->sceneMgr->LoadSceneHome();
+    engine::Time::SetTimeScale(0);
+    Frames(270);
+    EXPECT_EQ(showings, 0);
+    engine::Time::SetTimeScale(1);
+    Frames(185);
+    EXPECT_EQ(showings, 1);
+
+    // A mode entered during the delay cancels the prompt, and no later home screen of the run asks.
+    root->popupMgr->HidePopUp(PopupName::PopupUpdateApp);
+    showings = 0;
+    root->sceneMgr->LoadSceneHome();
+    Frames(90);
+    root->sceneMgr->LoadGameplayQuarn();
+    Frames(120);
+    root->sceneMgr->LoadSceneHome();
+    Frames(200);
+    EXPECT_EQ(showings, 0);
+}
+
 TEST_F(ScreensTest, PopupsOnPopupCanvasesComeToTheFront) {
     root->sceneMgr->LoadGameplayQuarn();
     Node* setting = root->popupMgr->ShowPopup(PopupName::PopupSetting, CanvasType::CanvasPopupGameplay);
@@ -167,14 +253,54 @@ TEST_F(ScreensTest, BackKeyQuitsFromHomeAfterAFifthOfASecondAndNeverInAMode) {
 
 TEST_F(ScreensTest, RatePromptOnlyOnTheThirdAndFifthLaunch) {
     struct Case {
+        const char* what;
         bool rated;
-        int dislikes, session;
-        bool ask;
+        int dislikes;
+        std::vector<int> asked;  // prompts shown in launches 1 to 6
     };
-    const Case cases[] = {{false, 0, 3, true}, {false, 1, 5, true}, {false, 0, 1, false}, {false, 0, 2, false},
-                          {false, 0, 4, false}, {false, 0, 6, false}, {false, 2, 3, false}, {true, 0, 3, false}};
+    const Case cases[] = {
+        {"never closed", false, 0, {0, 0, 1, 0, 1, 0}},
+        {"closed once", false, 1, {0, 0, 1, 0, 1, 0}},
+        {"closed twice", false, 2, {0, 0, 0, 0, 0, 0}},
+        {"went to the store page", true, 0, {0, 0, 0, 0, 0, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = (dir / ("rate" + std::to_string(n++) + ".json")).string();
+        std::vector<int> asked;
+        for (int launch = 1; launch <= 6; ++launch) {
+            Clean();
+            engine::Prefs::Load(file);
+            if (launch == 1) {
+                if (c.rated) engine::Prefs::SetInt("RateGame", 1);
+                engine::Prefs::SetInt("dislikegame", c.dislikes);
+            }
+            RegisterShellContent();
+            engine::World::Get().LoadScene(kLoadingSceneName);
+            Frames(55);
+            root = GameMgr::instance;
+            ASSERT_NE(root, nullptr);
+            int showings = 0;
+            StandIn(PopupName::PopupRate, showings);
+            Frames(95);  // start-up completes, the home screen is made and runs its first frame
+            ASSERT_NE(root->uiMgr->uiHome, nullptr);
+            ASSERT_EQ(root->prefsMgr->SessionPlay(), launch);
+            if (showings > 0) {
+                EXPECT_EQ(CanvasOfLast(PopupName::PopupRate), root->popupMgr->trCanvasPopupGeneral);
+            }
+            // Coming back to the home screen within the launch never asks again.
+            root->sceneMgr->LoadGameplayQuarn();
+            root->sceneMgr->LoadSceneHome();
+            Frames(3);
+            asked.push_back(showings);
+            engine::Prefs::Save();
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
     for (const Case& c : cases)
-        EXPECT_EQ(UIHome::ShouldAskRating(c.rated, c.dislikes, c.session), c.ask) << c.dislikes << " " << c.session;
+        for (int session = 1; session <= 6; ++session)
+            EXPECT_EQ(UIHome::ShouldAskRating(c.rated, c.dislikes, session), c.asked[session - 1] == 1) << c.what << session;
 }
 
 TEST_F(ScreensTest, PauseFreezesAndLocksResumeAndHomeRestore) {
@@ -201,7 +327,7 @@ TEST_F(ScreensTest, PauseFreezesAndLocksResumeAndHomeRestore) {
     EXPECT_FALSE(root->generalVariables->isLockGameplay);
 }
 
-TEST_F(ScreensTest, SliderRoundsHalvesToEvenThenStoresThenRaises) {
+TEST_F(ScreensTest, SettingsStoreWhatTheyChangeSlidersRoundHalvesToEvenThenRaise) {
     root->sceneMgr->LoadGameplayQuarn();
     Node* n = root->popupMgr->ShowPopup(PopupName::PopupSetting, CanvasType::CanvasPopupGameplay);
     auto* popup = n->GetComponent<PopupSetting>();
@@ -218,6 +344,37 @@ TEST_F(ScreensTest, SliderRoundsHalvesToEvenThenStoresThenRaises) {
     popup->FindButton("bt_ok")->Click();
     EXPECT_FALSE(root->generalVariables->isPauseGame);
     EXPECT_FALSE(root->generalVariables->isLockGameplay);
+
+    // The sound popup shows the stored switches at each showing, stores each change, and leaves
+    // the game running.
+    root->prefsMgr->SetMusicOn(false);
+    n = root->popupMgr->ShowPopup(PopupName::PopupSettingSound, CanvasType::CanvasPopupGeneral);
+    auto* sound = n->GetComponent<PopupSettingSound>();
+    ASSERT_NE(sound->toggle_music, nullptr);
+    ASSERT_NE(sound->toggle_sound, nullptr);
+    EXPECT_FALSE(sound->toggle_music->IsOn());
+    EXPECT_TRUE(sound->toggle_sound->IsOn());
+    struct Change {
+        engine::Toggle* toggle;
+        bool on;
+        int music, sound;  // the stored values after it
+    };
+    for (const Change& c : {Change{sound->toggle_sound, false, 0, 0}, Change{sound->toggle_music, true, 1, 0},
+                            Change{sound->toggle_sound, true, 1, 1}, Change{sound->toggle_music, false, 0, 1}}) {
+        c.toggle->SetIsOn(c.on);
+        EXPECT_EQ(engine::Prefs::GetInt("MusicOn", -1), c.music);
+        EXPECT_EQ(engine::Prefs::GetInt("SoundOn", -1), c.sound);
+    }
+    EXPECT_FALSE(root->generalVariables->isPauseGame);
+    EXPECT_FALSE(root->generalVariables->isLockGameplay);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    sound->FindButton("bt_ok")->Click();
+    EXPECT_FALSE(n->ActiveSelf());
+    root->prefsMgr->SetMusicOn(true);
+    root->prefsMgr->SetSoundOn(false);
+    EXPECT_EQ(root->popupMgr->ShowPopup(PopupName::PopupSettingSound, CanvasType::CanvasPopupGeneral), n);
+    EXPECT_TRUE(sound->toggle_music->IsOn());
+    EXPECT_FALSE(sound->toggle_sound->IsOn());
 }
 
 TEST_F(ScreensTest, HomeButtonsLogEnterAndRestartTheInterstitialDelay) {

@@ -1,5 +1,7 @@
 #include "shell/file_ultil.h"
 
+#include <utility>
+
 #include "engine/data/files.h"
 #include "engine/scene/log.h"
 
@@ -15,12 +17,12 @@ bool FileUltil::WriteFile(const std::string& pathfile, std::string_view content,
 }
 
 std::string FileUltil::ReadFile(const std::string& pathfile) {
-    auto text = engine::Files::ReadAll(pathfile);
-    if (!text) {
-        engine::Log::Error("Cannot read the file " + engine::Log::Escape(pathfile));
+    engine::ReadResult file = engine::Files::Read(pathfile, engine::Files::kMaxSaveBytes);
+    if (!file.ok()) {
+        engine::Log::Error("Cannot read the file " + engine::Log::Escape(pathfile) + ": " + file.reason);
         return {};
     }
-    return *text;
+    return std::move(file.bytes);
 }
 
 std::vector<unsigned char> FileUltil::ReadFileByte(const std::string& pathfile) {

@@ -14,7 +14,8 @@ public:
     // callers; the old file is only ever replaced by a complete new one.
     static bool WriteFile(const std::string& pathfile, const std::vector<unsigned char>& datas, bool isReplace);
     static bool WriteFile(const std::string& pathfile, std::string_view content, bool isReplace);
-    // The whole file, or empty when it is missing (one logged error).
+    // The whole file, or empty when it is missing, not a regular file or larger than
+    // engine::Files::kMaxSaveBytes (one logged error).
     static std::string ReadFile(const std::string& pathfile);
     static std::vector<unsigned char> ReadFileByte(const std::string& pathfile);
     static bool DeleteFile(const std::string& pathfile);

@@ -91,7 +91,7 @@ void GameMgr::OnCreate() {
 
     // 9 to 11.
     SetReportLoadAsyncDone(1);
-    prefsMgr->SetSessionPlay(engine::Prefs::GetInt(prefsMgr->PrefSessionPlay, 0) + 1);
+    engine::Prefs::AddInt(prefsMgr->PrefSessionPlay, 1);  // held at the largest int, never wrapping
     Log::Info("GameMgr: sessionplay " + std::to_string(prefsMgr->SessionPlay()));
     DelayActionUseCoroutine(1.0f, [this] { SetReportLoadAsyncDone(0); });
 }

@@ -34,6 +34,16 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The length of the line end at `pos` (LF, CR LF or CR), or 0 when there is none.
+std::size_t LineEndAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    if (text[pos] == '\n') return 1;
+    if (text[pos] != '\r') return 0;
+    return pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 std::vector<CsvRecord> Csv::Split(std::string_view text, std::string_view source, int* damaged) {
@@ -41,7 +51,15 @@ std::vector<CsvRecord> Csv::Split(std::string_view text, std::string_view source
     int left = 0;
     std::size_t pos = 0;
     const std::size_t n = text.size();
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+    // One byte-order mark is allowed. More are the trace of an editor that added its own: without
+    // them the first header cell would name no column.
+    int marks = 0;
+    while (text.substr(pos, kByteOrderMark.size()) == kByteOrderMark) {
+        pos += kByteOrderMark.size();
+        ++marks;
+    }
+    if (marks > 1)
+        LogTableDamage(source, "the text starts with " + std::to_string(marks) + " byte-order marks; read after them");
     int line = 1;
 
     while (pos < n) {
@@ -82,12 +100,11 @@ std::vector<CsvRecord> Csv::Split(std::string_view text, std::string_view source
                         afterQuote = true;
                         ++pos;
                     }
-                } else if (c == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
+                } else if (const std::size_t lineEnd = LineEndAt(text, pos)) {
                     cell += '\n';  // a line break inside a cell is kept as LF
-                    pos += 2;
+                    pos += lineEnd;
                     ++line;
                 } else {
-                    if (c == '\n') ++line;
                     cell += c;
                     ++pos;
                 }
@@ -96,8 +113,8 @@ std::vector<CsvRecord> Csv::Split(std::string_view text, std::string_view source
             if (c == ',') {
                 endCell();
                 ++pos;
-            } else if (c == '\n' || (c == '\r' && pos + 1 < n && text[pos + 1] == '\n')) {
-                pos += c == '\n' ? 1 : 2;
+            } else if (const std::size_t lineEnd = LineEndAt(text, pos)) {
+                pos += lineEnd;
                 ++line;
                 endCell();
                 break;
@@ -120,9 +137,9 @@ std::vector<CsvRecord> Csv::Split(std::string_view text, std::string_view source
             LogDamage(source, recordLine, "a quoted cell is never closed; row skipped");
             ++left;
             // Go on with the line after the one the damaged record began on.
-            const std::size_t lineEnd = text.find('\n', recordStart);
+            const std::size_t lineEnd = text.find_first_of("\r\n", recordStart);
             if (lineEnd == std::string_view::npos) break;
-            pos = lineEnd + 1;
+            pos = lineEnd + LineEndAt(text, lineEnd);
             line = recordLine + 1;
             continue;
         }

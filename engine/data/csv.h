@@ -1,11 +1,12 @@
 #pragma once
 // The CSV reader: comma-separated text in the RFC 4180 style into rows of a record type.
 //
-// Records end at CR LF or LF. A cell may be enclosed in double quotes, inside which commas and
-// line breaks are literal and a doubled quote stands for one quote; in every cell the two
-// characters backslash and n stand for a line break. The first record is the header: each header
-// cell names the record field its column fills; columns that name no field are ignored, and an
-// empty cell leaves the field at its default. Blank lines are skipped.
+// Records end at CR LF, LF or a lone CR (as old editors write). A cell may be enclosed in double
+// quotes, inside which commas and line breaks are literal and a doubled quote stands for one
+// quote; in every cell the two characters backslash and n stand for a line break. The first
+// record is the header: each header cell names the record field its column fills; columns that
+// name no field are ignored, and an empty cell leaves the field at its default. Blank lines are
+// skipped.
 //
 // A record type declares its fields once:
 //     const CsvColumns<DataWeapon> columns{{"name", &DataWeapon::name},
@@ -18,7 +19,9 @@
 // Damage is logged, never thrown: a row with a cell that does not convert, or with a quote that
 // is never closed, is logged once with its line number and left out, and the other rows are kept.
 // A text without a header row, or whose header names none of the fields, is one logged error and
-// no rows.
+// no rows. A header that lacks some of the fields is one logged error naming them, and every row
+// keeps their defaults (unless the columns were declared with CsvHeader::AnyColumns). A text that
+// starts with more than one byte-order mark is one logged error and is read after them.
 
 #include <algorithm>
 #include <functional>
@@ -64,7 +67,12 @@ struct CsvResult {
     std::vector<T> rows;
     int skippedRows = 0;   // damaged rows left out (each logged)
     bool readable = false; // a header naming at least one field was found
+    std::vector<std::string> missingColumns;  // fields the header does not name (logged together)
 };
+
+// Which fields a table's header must name: every one (a missing column is logged), or any of
+// them (tables whose columns are optional).
+enum class CsvHeader { EveryColumn, AnyColumns };
 
 template <class T>
 class CsvColumns {
@@ -106,7 +114,8 @@ public:
         static bool KeepDefaultIfBlank(std::string_view cell) { return Csv::Trim(cell).empty(); }
     };
 
-    CsvColumns(std::initializer_list<Column> list) : columns(list) {}
+    CsvColumns(std::initializer_list<Column> list, CsvHeader header = CsvHeader::EveryColumn)
+        : columns(list), headerRule(header) {}
 
     const std::vector<Column>& Columns() const { return columns; }
 
@@ -135,6 +144,19 @@ public:
             return result;
         }
         result.readable = true;
+        if (headerRule == CsvHeader::EveryColumn) {
+            for (const Column& column : columns)
+                if (std::find(byIndex.begin(), byIndex.end(), &column) == byIndex.end())
+                    result.missingColumns.push_back(column.name);
+            if (!result.missingColumns.empty()) {
+                std::string names;
+                for (const std::string& name : result.missingColumns) names += (names.empty() ? "'" : ", '") + name + "'";
+                Csv::LogTableDamage(source, "the header has no column " + names + "; " +
+                                                (result.missingColumns.size() == 1 ? "that field keeps its default"
+                                                                                    : "those fields keep their defaults") +
+                                                " in every row");
+            }
+        }
         for (std::size_t r = 1; r < records.size(); ++r) {
             const CsvRecord& record = records[r];
             T row{};
@@ -168,6 +190,7 @@ private:
     }
 
     std::vector<Column> columns;
+    CsvHeader headerRule;
 };
 
 }  // namespace engine

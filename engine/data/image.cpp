@@ -92,13 +92,13 @@ bool SavePng(const std::string& path, const Image& image) {
 }
 
 std::optional<Image> LoadPng(const std::string& path) {
-    auto bytes = Files::ReadAll(path);
-    if (!bytes) {
-        Log::Error("Could not read the PNG '" + Log::Escape(path) + "'");
+    ReadResult file = Files::Read(path, Files::kMaxSaveBytes);
+    if (!file.ok()) {
+        Log::Error("Could not read the PNG '" + Log::Escape(path) + "': " + file.reason);
         return std::nullopt;
     }
     std::string reason;
-    auto image = Decode(*bytes, reason);
+    auto image = Decode(file.bytes, reason);
     if (!image) Log::Error("Could not decode the PNG '" + Log::Escape(path) + "': " + reason);
     return image;
 }

@@ -1,5 +1,6 @@
 #include "engine/data/prefs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <variant>
 
 #include "engine/data/files.h"
@@ -23,8 +26,14 @@ struct PrefsState {
     bool dirty = false;
     unsigned changes = 0;        // grows with every change, so a failed save is retried only after the next one
     unsigned failedAt = ~0u;
+    // The file on disk could not be used (unreadable or damaged): it is moved aside before the
+    // first write, so nothing of it is lost. When that move fails the file is never written over
+    // and the values live in memory only.
+    bool keepAside = false;
+    bool memoryOnly = false;
     std::string path;
     std::map<std::string, Value> values;
+    std::set<std::string> wrongKindReported;  // keys read as another kind than they hold, logged once
 };
 PrefsState& S() {
     static PrefsState s;
@@ -53,11 +62,29 @@ void Set(const std::string& key, T value) {
 }
 
 template <class T>
+const char* KindName();
+template <>
+const char* KindName<int>() { return "an int"; }
+template <>
+const char* KindName<float>() { return "a float"; }
+template <>
+const char* KindName<std::string>() { return "a string"; }
+
+const char* KindName(const Value& value) {
+    return std::visit([](const auto& v) { return KindName<std::decay_t<decltype(v)>>(); }, value);
+}
+
+std::string Quoted(const std::string& text) { return "'" + Log::Escape(text) + "'"; }
+
+template <class T>
 T Get(const std::string& key, T def) {
     EnsureLoaded();
     auto it = S().values.find(key);
     if (it == S().values.end()) return def;
     if (const T* v = std::get_if<T>(&it->second)) return *v;
+    if (S().wrongKindReported.insert(key).second)
+        Log::Error("Preference " + Quoted(key) + " holds " + KindName(it->second) + " where " + KindName<T>() +
+                   " is wanted; using the default");
     return def;
 }
 
@@ -91,8 +118,6 @@ nlohmann::json FloatToJson(float f) {
     return nlohmann::json(std::strtod(text, nullptr));
 }
 
-std::string Quoted(const std::string& text) { return "'" + Log::Escape(text) + "'"; }
-
 }  // namespace
 
 void Prefs::Load(const std::string& file) {
@@ -101,23 +126,25 @@ void Prefs::Load(const std::string& file) {
     s.loaded = true;
     s.path = file.empty() ? DefaultPath() : file;
 
-    auto text = Files::ReadAll(s.path);
-    if (!text) {
-        if (Files::Exists(s.path)) {
-            Log::Error("Preferences file " + Quoted(s.path) + " cannot be read; using defaults");
-            MarkDirty();
-        } else {
-            Log::Info("No preferences file at " + Quoted(s.path) + " yet; using defaults");
-        }
+    ReadResult read = Files::Read(s.path, Files::kMaxPrefsBytes);
+    if (read.status == ReadResult::Status::Missing) {
+        Log::Info("No preferences file at " + Quoted(s.path) + " yet; using defaults");
+        return;
+    }
+    if (!read.ok()) {
+        Log::Error("Preferences file " + Quoted(s.path) + " cannot be read (" + read.reason + "); using defaults");
+        s.keepAside = true;
+        MarkDirty();
         return;
     }
 
     // One error for the whole file, however many entries are bad.
     auto damaged = [&](const std::string& what) {
         Log::Error("Preferences file " + Quoted(s.path) + " is damaged: " + what);
-        MarkDirty();  // the next Save replaces it
+        s.keepAside = true;  // it holds something we drop: the next Save keeps it aside first
+        MarkDirty();
     };
-    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json root = nlohmann::json::parse(read.bytes, nullptr, false);
     if (root.is_discarded()) return damaged("not JSON; using defaults");
     if (!root.is_object()) return damaged(std::string("a JSON ") + root.type_name() + ", not an object; using defaults");
 
@@ -137,6 +164,15 @@ void Prefs::Load(const std::string& file) {
 
 int Prefs::GetInt(const std::string& key, int def) { return Get<int>(key, def); }
 void Prefs::SetInt(const std::string& key, int value) { Set<int>(key, value); }
+
+int Prefs::AddInt(const std::string& key, int delta, int def) {
+    const std::int64_t sum = static_cast<std::int64_t>(GetInt(key, def)) + delta;
+    const int held = static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
+    SetInt(key, held);
+    return held;
+}
+
 float Prefs::GetFloat(const std::string& key, float def) { return Get<float>(key, def); }
 
 void Prefs::SetFloat(const std::string& key, float value) {
@@ -168,9 +204,33 @@ void Prefs::DeleteAll() {
     MarkDirty();
 }
 
+namespace {
+
+// Moves the unusable file out of the way before the first write replaces it. False when it had to
+// stay: from then on nothing is written.
+bool KeepDamagedFileAside() {
+    auto& s = S();
+    std::string reason;
+    if (std::optional<std::string> aside = Files::KeepAside(s.path, "damaged", reason)) {
+        Log::Error("Kept the unusable preferences file " + Quoted(s.path) + " as " + Quoted(*aside) +
+                   "; a new one is written in its place");
+    } else if (Files::Exists(s.path)) {
+        Log::Error("Preferences file " + Quoted(s.path) + " could not be used and cannot be moved aside (" + reason +
+                   "); it is left as it is and preferences are kept in memory only until the game closes");
+        s.memoryOnly = true;
+        return false;
+    }
+    s.keepAside = false;  // kept aside, or gone by itself
+    return true;
+}
+
+}  // namespace
+
 bool Prefs::Save() {
     auto& s = S();
     if (!s.loaded || !s.dirty) return true;
+    if (s.memoryOnly) return false;
+    if (s.keepAside && !KeepDamagedFileAside()) return false;
     nlohmann::json root = nlohmann::json::object();
     for (auto& [key, value] : s.values) {
         if (auto* i = std::get_if<int>(&value)) {
@@ -193,6 +253,7 @@ bool Prefs::Save() {
 
 bool Prefs::SaveIfChanged() {
     auto& s = S();
+    if (s.memoryOnly) return !s.dirty;
     if (!s.dirty || s.failedAt == s.changes) return true;
     return Save();
 }

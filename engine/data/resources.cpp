@@ -94,7 +94,7 @@ std::string Resources::AssetsDir() {
 #endif
 }
 
-std::optional<std::string> Resources::LoadText(const std::string& path) {
+std::optional<std::string> Resources::LoadText(const std::string& path, std::size_t maxBytes) {
     if (!SafeRelative(path)) {
         Log::Error("Text asset path refused: " + Log::Escape(path));
         return std::nullopt;
@@ -104,8 +104,13 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     std::error_code ec;
     for (const char* ext : kExtensions) {
         std::string candidate = base + ext;
-        if (std::filesystem::is_regular_file(candidate, ec)) {
-            if (auto text = Files::ReadAll(candidate)) return text;
+        if (std::filesystem::is_directory(candidate, ec)) continue;  // "Maps" the folder, "Maps.json" the file
+        ReadResult file = Files::Read(candidate, maxBytes);
+        if (file.ok()) return std::move(file.bytes);
+        if (file.status != ReadResult::Status::Missing) {
+            Log::Error("Text asset " + Log::Escape(path) + " cannot be read from " + Log::Escape(candidate) + ": " +
+                       file.reason);
+            return std::nullopt;
         }
     }
     Log::Error("Text asset not found: " + Log::Escape(path));

@@ -6,10 +6,13 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/data/files.h"
 
 namespace engine {
 
@@ -50,8 +53,8 @@ public:
                              Node* parent = nullptr);
 
     // Text assets. Paths are relative to the assets folder; "..", absolute paths and missing files
-    // are logged misses.
-    static std::optional<std::string> LoadText(const std::string& path);
+    // are logged misses, and so is a file found that is not a regular file or is over `maxBytes`.
+    static std::optional<std::string> LoadText(const std::string& path, std::size_t maxBytes = Files::kMaxTableBytes);
     static void SetAssetsDir(const std::string& dir);
     static std::string AssetsDir();
 

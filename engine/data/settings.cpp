@@ -36,12 +36,13 @@ void Settings::Load(const std::string& path) {
     s.loaded = true;
     s.path = path.empty() ? DefaultPath() : path;
 
-    auto text = Files::ReadAll(s.path);
-    if (!text) {
-        if (Files::Exists(s.path)) Log::Error("Settings file " + Quoted(s.path) + " cannot be read; using defaults");
+    ReadResult file = Files::Read(s.path, Files::kMaxPrefsBytes);
+    if (!file.ok()) {
+        if (file.status != ReadResult::Status::Missing)
+            Log::Error("Settings file " + Quoted(s.path) + " cannot be read (" + file.reason + "); using defaults");
         return;
     }
-    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json root = nlohmann::json::parse(file.bytes, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         Log::Error("Settings file " + Quoted(s.path) + " is damaged: " +
                    (root.is_discarded() ? std::string("not JSON") : std::string("a JSON ") + root.type_name() + ", not an object") +

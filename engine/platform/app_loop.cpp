@@ -6,6 +6,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -84,10 +86,17 @@ bool PollEvents() {
     return open;
 }
 
-// One clear line when the data folder cannot take our files; the game still runs.
+// One clear line when the data folder cannot take our files; the game still runs. Temporary
+// files of writes that an earlier run did not finish are cleared from the data folder and the
+// folders in it (the game's save folder).
 void CheckDataFolder() {
     const std::string dir = Files::DataDir();
     if (!Files::EnsureDir(dir)) return;
+    Files::RemoveStaleTemporaries(dir);
+    std::error_code ec, typeError;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->symlink_status(typeError).type() == std::filesystem::file_type::directory)
+            Files::RemoveStaleTemporaries(it->path().string());
     const std::string probe = dir + "/.write-test";
     if (!Files::WriteAtomic(probe, "ok")) {
         Log::Error("The data folder " + Log::Escape(dir) + " cannot be written: settings and saves will not be kept");
@@ -187,13 +196,13 @@ int RunApp(const AppOptions& options, const std::function<void()>& registerConte
 
     std::optional<ScriptPlayer> script;
     if (!options.script.empty()) {
-        auto text = Files::ReadAll(options.script);
-        if (!text) {
-            Log::Error("The script " + Log::Escape(options.script) + " cannot be read");
+        ReadResult text = Files::Read(options.script, Files::kMaxScriptBytes);
+        if (!text.ok()) {
+            Log::Error("The script " + Log::Escape(options.script) + " cannot be read: " + text.reason);
             return 2;
         }
         std::string error;
-        auto commands = ParseScript(*text, error);
+        auto commands = ParseScript(text.bytes, error);
         if (!commands) {
             Log::Error(Log::Escape(options.script) + ": " + error);
             return 2;

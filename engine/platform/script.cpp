@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -34,17 +35,29 @@ bool ParseNumber(const std::string& word, double& out) {
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
+
+// A pointer coordinate: a number that stays finite as the float the input state holds.
+bool ParseCoordinate(const std::string& word, float& out) {
+    double value = 0;
+    if (!ParseNumber(word, value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error) {
     std::vector<ScriptCommand> commands;
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     int lineNumber = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
+        // Lines end at LF, CR LF or CR.
+        std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+        pos = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
         ++lineNumber;
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         auto words = SplitWords(line);
@@ -63,11 +76,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
         const std::string& verb = words[1];
         std::size_t argc = words.size() - 2;
         if (verb == "down" || verb == "move") {
-            double x, y;
-            if (argc != 2 || !ParseNumber(words[2], x) || !ParseNumber(words[3], y))
-                return fail(verb + " needs two numbers: X Y");
+            if (argc != 2 || !ParseCoordinate(words[2], cmd.position.x) || !ParseCoordinate(words[3], cmd.position.y))
+                return fail(verb + " needs two finite numbers: X Y");
             cmd.kind = verb == "down" ? ScriptCommand::Kind::Down : ScriptCommand::Kind::Move;
-            cmd.position = {static_cast<float>(x), static_cast<float>(y)};
         } else if (verb == "up") {
             if (argc != 0) return fail("up takes nothing after it");
             cmd.kind = ScriptCommand::Kind::Up;

@@ -1,6 +1,7 @@
 #pragma once
 // Timed input scripts for headless runs: one command a line, each at a time in seconds of real
-// time since start. Pointer positions are window pixels with the origin at the top-left.
+// time since start. Pointer positions are window pixels with the origin at the top-left. Lines
+// end at LF, CR LF or CR; a byte-order mark at the start is skipped.
 //
 //   1.5 down 270 600
 //   1.6 move 280 610

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/data/files.h"
@@ -118,7 +123,7 @@ TEST_F(HeadlessRun, HomeToGridModeAndBackThroughThePausePopup) {
 }
 
 TEST_F(HeadlessRun, PaintedSandPilesWaterLevelsAndWoodBurns) {
-    auto script = engine::Files::ReadAll(QUARN_TEST_DATA "/paint_sand_water_wood_fire.txt");
+    auto script = engine::Files::ReadAll(QUARN_TEST_DATA "/paint_sand_water_wood_fire.txt", engine::Files::kMaxScriptBytes);
     ASSERT_TRUE(script);
     std::string text = *script;
     for (std::size_t at; (at = text.find("SHOTDIR")) != std::string::npos;) text.replace(at, 7, dir.string());
@@ -155,6 +160,8 @@ TEST_F(HeadlessRun, PaintedSandPilesWaterLevelsAndWoodBurns) {
 
 TEST_F(HeadlessRun, BadInputStopsWithAClearMessage) {
     WriteFile(dir / "bad.txt", "0.1 down 1 1\n0.2 wiggle\n");
+    WriteFile(dir / "far.txt", "\xEF\xBB\xBF" "0.1 down 1 1\r\n0.2 move 1e308 5\r\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
     struct Case {
         std::string args;
         int exitCode;
@@ -163,6 +170,10 @@ TEST_F(HeadlessRun, BadInputStopsWithAClearMessage) {
     const Case cases[] = {
         {"--headless --frames 5 --script " + (dir / "bad.txt").string(), 2, "script line 2"},
         {"--headless --frames 5 --script " + (dir / "none.txt").string(), 2, "cannot be read"},
+        {"--headless --frames 5 --script " + (dir / "far.txt").string(), 2, "script line 2: move needs two finite numbers"},
+        // Read whole, these would never end or never begin.
+        {"--headless --frames 5 --script /dev/zero", 2, "cannot be read: a character device, not a regular file"},
+        {"--headless --frames 5 --script " + (dir / "fifo.txt").string(), 2, "cannot be read: a FIFO, not a regular file"},
         {"--headless", 2, "--frames"},
         {"--frames -3 --headless", 2, "--frames"},
         {"--bogus", 2, "unknown argument"},
@@ -172,6 +183,68 @@ TEST_F(HeadlessRun, BadInputStopsWithAClearMessage) {
         RunResult r = RunGame(c.args + DataArg());
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+// What an interrupted or damaged earlier run leaves in the data folder, and what start-up makes of it.
+TEST_F(HeadlessRun, StartupKeepsADamagedPreferencesFileAsideAndClearsStaleTemporaryFiles) {
+    const fs::path data = dir / "data";
+    const fs::path prefs = data / "prefs.json";
+    const fs::path aside = data / "prefs.json.damaged-1";
+    // A process id that is not running any more.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool keptAside;
+        int sessionPlay;  // after the run
+        int brushSize;
+    };
+    const std::string damaged = "{\"sessionplay\": 4, \"BrushSize\": 6}\x01";  // one stray byte
+    const Case cases[] = {
+        {"one stray byte", [&] { WriteFile(prefs, damaged); }, true, 1, 3},
+        {"counter at the largest int",
+         [&] { WriteFile(prefs, "{\"sessionplay\": 2147483647, \"BrushSize\": 6}"); }, false, 2147483647, 6},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(prefs.c_str(), 0600), 0); }, true, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data / "DataQuarn");
+        c.make();
+        WriteFile(data / ("prefs.json.tmp." + dead + ".0"), "{\"half\":");
+        WriteFile(data / "DataQuarn" / ("Slot0.tmp." + dead + ".3"), "{\"width\":");
+        WriteFile(data / "DataQuarn" / "Slot0", "saved");
+
+        RunResult r = RunGame("--headless --frames 60 --trace --data-dir " + data.string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("GameMgr: sessionplay " + std::to_string(c.sessionPlay) + "\n"), std::string::npos)
+            << r.output;
+        ASSERT_TRUE(fs::is_regular_file(prefs));  // a FIFO left in place would block the read below
+        std::ifstream in(prefs);
+        const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_EQ(saved.value("sessionplay", -1), c.sessionPlay) << saved.dump();
+        EXPECT_EQ(saved.value("BrushSize", 3), c.brushSize) << saved.dump();
+        EXPECT_EQ(fs::exists(aside), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_NE(r.output.find("as '" + aside.string() + "'"), std::string::npos) << r.output;
+        }
+        if (fs::is_regular_file(aside)) {
+            std::ifstream kept(aside, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+        }
+        // Both temporary files are gone, the slot itself is not.
+        EXPECT_EQ(std::distance(fs::directory_iterator(data / "DataQuarn"), fs::directory_iterator()), 1);
+        EXPECT_TRUE(fs::exists(data / "DataQuarn" / "Slot0"));
+        EXPECT_FALSE(fs::exists(data / ("prefs.json.tmp." + dead + ".0")));
+        EXPECT_NE(r.output.find("Removed 1 temporary file of interrupted writes from '" + (data / "DataQuarn").string()),
+                  std::string::npos)
+            << r.output;
     }
 }
 

@@ -175,6 +175,19 @@ TEST_F(GameDataTablesTest, AMissingOrDamagedTableIsOneErrorAndEmpty) {
     }
 }
 
+TEST_F(GameDataTablesTest, AHeaderWithoutAColumnNamesTheTableAndTheColumnOnce) {
+    // Every row would silently become a city of the first kind.
+    Write("dataCity.csv", "name,isUnlockByAds,spriteUIPath,mapName\nA,false,,MapA\nB,true,,MapB\n");
+    LogCapture log;
+    GameDataMgr data(nullptr);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.lines[0].text,
+              "CSV 'dataCity': the header has no column 'mapType'; that field keeps its default in every row");
+    ASSERT_EQ(data.dataCitys.size(), 2u);
+    EXPECT_EQ(data.dataCitys[1].mapName, "MapB");
+    EXPECT_EQ(data.dataCitys[1].mapType, MapCityType::City);
+}
+
 TEST_F(GameDataTablesTest, DamagedRowsAreLeftOutAndTheRestKept) {
     Write("dataCity.csv",
           "name,isUnlockByAds,mapType,spriteUIPath,mapName\nA,false,City,,MapA\nB,false,Island,,MapB\nC,maybe,Farm,,MapC\n"

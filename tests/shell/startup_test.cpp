@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,35 @@ TEST_F(StartupTest, LoadingSceneOpensHomeAfterItsWaitAndTheRootBuildsItsManagers
     EXPECT_FALSE(engine::Prefs::HasKey("firstplay"));
     ASSERT_NE(root->popupMgr->ObjectLoading, nullptr);
     EXPECT_TRUE(root->popupMgr->ObjectLoading->ActiveInHierarchy());
+}
+
+TEST_F(StartupTest, TheLaunchCounterHoldsAtTheLargestIntAndCountsAWrongKindFromZero) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        int counted;
+        int errors;
+    };
+    const Case cases[] = {
+        {"largest int", [] { engine::Prefs::SetInt("sessionplay", INT_MAX); }, INT_MAX, 0},
+        {"one below", [] { engine::Prefs::SetInt("sessionplay", INT_MAX - 1); }, INT_MAX, 0},
+        {"a float", [] { engine::Prefs::SetFloat("sessionplay", 7.5f); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clean();
+        engine::Prefs::Load((dir / "prefs.json").string());
+        c.store();
+        LogCapture log;
+        StartGame();
+        Frames(55);
+        ASSERT_NE(GameMgr::instance, nullptr);
+        EXPECT_EQ(GameMgr::instance->prefsMgr->SessionPlay(), c.counted);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+        if (c.errors) {
+            EXPECT_TRUE(log.Contains("Preference 'sessionplay' holds a float where an int is wanted"));
+        }
+    }
 }
 
 TEST_F(StartupTest, StartupCompletesOneSecondAfterCreation) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +21,7 @@
 namespace fs = std::filesystem;
 using engine::Files;
 using engine::LogCapture;
+using engine::ReadResult;
 using engine::LogLevel;
 
 namespace {
@@ -155,12 +158,139 @@ TEST_F(FilesTest, LoggedPathIsEscaped) {
     EXPECT_TRUE(log.Contains("bad\\nname"));
 }
 
-TEST_F(FilesTest, ReadAllGivesBytesOrNothing) {
+struct ReadCase {
+    const char* name;
+    std::function<std::string(const fs::path& root)> setUp;  // makes the file, returns its path
+    std::size_t cap;
+    ReadResult::Status status;
+    std::string bytes;  // when read
+    const char* reason; // a part of the reason, when refused
+};
+
+TEST_F(FilesTest, ReadTakesOnlyRegularFilesUpToTheCapAndNeverBlocks) {
     const std::string bytes("a\0b\r\n", 5);
-    WriteFile(root / "f", bytes);
-    EXPECT_EQ(Files::ReadAll((root / "f").string()), std::optional<std::string>(bytes));
-    EXPECT_EQ(Files::ReadAll((root / "missing").string()), std::nullopt);
-    EXPECT_EQ(Files::ReadAll(root.string()), std::nullopt);  // a folder
+    const ReadCase cases[] = {
+        {"regular file", [&](const fs::path& r) { WriteFile(r / "f", bytes); return (r / "f").string(); }, 5,
+         ReadResult::Status::Ok, bytes, ""},
+        {"empty file", [](const fs::path& r) { WriteFile(r / "e", ""); return (r / "e").string(); }, 5,
+         ReadResult::Status::Ok, "", ""},
+        {"one byte over the cap", [&](const fs::path& r) { WriteFile(r / "f", bytes); return (r / "f").string(); }, 4,
+         ReadResult::Status::TooLarge, "", "larger than the 4 bytes allowed"},
+        {"missing", [](const fs::path& r) { return (r / "missing").string(); }, 5, ReadResult::Status::Missing, "", ""},
+        {"a parent is a file", [](const fs::path& r) { WriteFile(r / "p", "x"); return (r / "p" / "f").string(); }, 5,
+         ReadResult::Status::Missing, "", ""},
+        {"folder", [](const fs::path& r) { return r.string(); }, 5, ReadResult::Status::NotAFile, "", "a folder"},
+        // Opening a FIFO for reading waits for a writer unless told not to: this would hang.
+        {"FIFO without a writer",
+         [](const fs::path& r) {
+             EXPECT_EQ(::mkfifo((r / "fifo").c_str(), 0600), 0);
+             return (r / "fifo").string();
+         },
+         5, ReadResult::Status::NotAFile, "", "a FIFO"},
+        // Endless: read in full it would fill memory.
+        {"device", [](const fs::path&) { return std::string("/dev/zero"); }, std::size_t{1} << 20,
+         ReadResult::Status::NotAFile, "", "a character device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.setUp(root);
+        LogCapture log;
+        ReadResult result = Files::Read(path, c.cap);
+        EXPECT_EQ(result.status, c.status) << result.reason;
+        EXPECT_EQ(result.bytes, c.bytes);
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+        EXPECT_EQ(result.ok(), result.reason.empty());
+        EXPECT_EQ(Files::ReadAll(path, c.cap), result.ok() ? std::optional<std::string>(c.bytes) : std::nullopt);
+        EXPECT_TRUE(log.lines.empty());  // the caller logs
+    }
+}
+
+TEST_F(FilesTest, ReadOfAFileWithoutPermissionIsUnreadable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    WriteFile(root / "secret", "x");
+    fs::permissions(root / "secret", fs::perms::none);
+    ReadResult result = Files::Read((root / "secret").string(), 10);
+    EXPECT_EQ(result.status, ReadResult::Status::Unreadable);
+    EXPECT_FALSE(result.reason.empty());
+}
+
+TEST_F(FilesTest, KeepAsideMovesTheFileToTheFirstFreeNameAndNeverReplacesAKeptCopy) {
+    const fs::path target = root / "prefs.json";
+    const std::string first("{\"coins\": 1\xff", 13);
+    WriteFile(target, first);
+    std::string reason;
+    EXPECT_EQ(Files::KeepAside(target.string(), "damaged", reason), (root / "prefs.json.damaged-1").string());
+    EXPECT_FALSE(fs::exists(target));
+
+    // A copy kept by hand in between takes its number too.
+    WriteFile(root / "prefs.json.damaged-2", "kept by hand");
+    WriteFile(target, "second");
+    EXPECT_EQ(Files::KeepAside(target.string(), "damaged", reason), (root / "prefs.json.damaged-3").string());
+    const std::map<std::string, std::string> expected{{"prefs.json.damaged-1", first},
+                                                      {"prefs.json.damaged-2", "kept by hand"},
+                                                      {"prefs.json.damaged-3", "second"}};
+    EXPECT_EQ(Snapshot(), expected);
+
+    // A FIFO is moved like a file, without being opened.
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    EXPECT_EQ(Files::KeepAside(target.string(), "damaged", reason), (root / "prefs.json.damaged-4").string());
+    EXPECT_TRUE(fs::is_fifo(root / "prefs.json.damaged-4"));
+
+    LogCapture log;
+    EXPECT_EQ(Files::KeepAside(target.string(), "damaged", reason), std::nullopt);  // nothing there
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(FilesTest, StaleTemporaryFilesOfDeadWritersAreRemovedAndNothingElse) {
+    // A process id that was just in use and is not any more.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string ours = std::to_string(::getpid());
+
+    const char* stale[] = {"prefs.json.tmp.D.0", "Slot0.tmp.D.17", "a.tmp.b.tmp.D.3"};
+    const char* kept[] = {
+        "prefs.json",
+        "prefs.json.tmp.O.2",  // our own process: a write under way
+        "prefs.json.tmp.1.0",  // the first process of the system runs
+        "notes.tmp.D",         // not our pattern: no counter
+        ".tmp.D.0",            // no name before it
+        "x.tmp.D.",            // empty counter
+        "x.tmp.D.4.bak",
+        "x.tmp.12a.4",
+        "x.tmp.99999999999.1",  // no such process id
+    };
+    auto name = [&](const char* pattern) {
+        std::string out = pattern;
+        if (auto at = out.find(".D"); at != std::string::npos) out.replace(at + 1, 1, dead);
+        if (auto at = out.find(".O"); at != std::string::npos) out.replace(at + 1, 1, ours);
+        return out;
+    };
+    for (const char* n : stale) WriteFile(root / name(n), "half written");
+    for (const char* n : kept) WriteFile(root / name(n), "keep");
+    // Only regular files directly in the folder.
+    fs::create_directories(root / name("folder.tmp.D.1"));
+    fs::create_directories(root / "DataQuarn");
+    WriteFile(root / "DataQuarn" / name("Slot1.tmp.D.0"), "below");
+    fs::create_symlink(root / "prefs.json", root / name("link.tmp.D.1"));
+    auto expected = Snapshot();
+    for (const char* n : stale) expected.erase(name(n));
+
+    LogCapture log;
+    EXPECT_EQ(Files::RemoveStaleTemporaries(root.string()), 3);
+    EXPECT_EQ(Snapshot(), expected);
+    EXPECT_TRUE(fs::is_symlink(root / name("link.tmp.D.1")));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, LogLevel::Info);
+    EXPECT_TRUE(log.Contains("Removed 3 temporary files")) << log.lines[0].text;
+
+    LogCapture quiet;
+    EXPECT_EQ(Files::RemoveStaleTemporaries(root.string()), 0);
+    EXPECT_EQ(Files::RemoveStaleTemporaries((root / "missing").string()), 0);
+    EXPECT_TRUE(quiet.lines.empty());
 }
 
 TEST_F(FilesTest, EnsureDirExistsAndRemove) {

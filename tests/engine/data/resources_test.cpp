@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/data/files.h"
 #include "engine/jobs/dispatch.h"
 #include "engine/scene/log.h"
 #include "engine/scene/node.h"
@@ -7,6 +13,7 @@
 #include "tests/engine/world_fixture.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -85,6 +92,40 @@ TEST_F(ResourcesTest, TextAssetsByPathWithOrWithoutExtension) {
         EXPECT_EQ(log.Count(LogLevel::Error), c.found ? 0 : 1);
     }
     EXPECT_EQ(*Resources::LoadText("Tables/sample"), "a,b\n1,2\n");
+}
+
+TEST_F(ResourcesTest, TextAssetsThatAreNoRegularFileOrTooLargeAreOneErrorNotAHang) {
+    const fs::path assets = fs::temp_directory_path() / ("quarn_assets_" + std::to_string(::getpid()));
+    fs::remove_all(assets);
+    fs::create_directories(assets / "folder");
+    ASSERT_EQ(::mkfifo((assets / "dataCity.csv").c_str(), 0600), 0);
+    std::ofstream(assets / "big.csv") << std::string(Files::kMaxTableBytes + 1, ',');
+    std::ofstream(assets / "small.csv") << "a,b\n";
+    std::ofstream(assets / "folder.csv") << "found";
+    Resources::SetAssetsDir(assets.string());
+    struct Case {
+        const char* path;
+        std::size_t cap;
+        const char* error;  // a part of the one error, or "" when found
+    };
+    const Case cases[] = {
+        {"dataCity", Files::kMaxTableBytes, "a FIFO, not a regular file"},
+        {"big", Files::kMaxTableBytes, "larger than the 4 MiB allowed"},
+        {"small", 3, "larger than the 3 bytes allowed"},
+        {"small", 4, ""},
+        {"folder", Files::kMaxTableBytes, ""},  // the folder is passed over for the file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        auto text = Resources::LoadText(c.path, c.cap);
+        EXPECT_EQ(text.has_value(), !*c.error);
+        EXPECT_EQ(log.Count(LogLevel::Error), *c.error ? 1 : 0);
+        if (*c.error) {
+            EXPECT_TRUE(log.Contains(c.error)) << log.lines[0].text;
+        }
+    }
+    fs::remove_all(assets);
 }
 
 TEST_F(ResourcesTest, AsyncLoadsFinishOnALaterFrame) {

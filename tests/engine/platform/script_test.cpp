@@ -34,6 +34,8 @@ TEST(ScriptTest, LinesThatCannotBeUnderstoodNameTheirNumber) {
     const char* cases[] = {
         "1 jump",          "x down 1 2", "1 down 1",     "1 down 1 y", "1 key nokey", "1 up 3",
         "1 click",         "1 shot",     "-1 up",        "1",          "nan up",      "1 click a b",
+        // Finite as text but not as a float pointer position.
+        "1 down 1e308 2",  "1 move 5 -1e39", "1 down 1e400 0", "1 move inf 0", "1e400 up",
     };
     for (const char* line : cases) {
         SCOPED_TRACE(line);
@@ -41,6 +43,40 @@ TEST(ScriptTest, LinesThatCannotBeUnderstoodNameTheirNumber) {
         auto cmds = ParseScript(std::string("0.5 up\n# ok\n") + line + "\n", error);
         EXPECT_FALSE(cmds);
         EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+    }
+}
+
+TEST(ScriptTest, ByteOrderMarkAndEveryLineEndReadTheSame) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LF", "# walk\n0.5 down 10 20\n\n1 up\n1 click bt_home"},
+        {"CR LF", "# walk\r\n0.5 down 10 20\r\n\r\n1 up\r\n1 click bt_home\r\n"},
+        {"CR", "# walk\r0.5 down 10 20\r\r1 up\r1 click bt_home\r"},
+        {"byte-order mark", "\xEF\xBB\xBF# walk\n0.5 down 10 20\n\n1 up\n1 click bt_home\n"},
+        {"byte-order mark and CR", "\xEF\xBB\xBF# walk\r0.5 down 10 20\r\r1 up\r1 click bt_home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto cmds = ParseScript(c.text, error);
+        ASSERT_TRUE(cmds) << error;
+        ASSERT_EQ(cmds->size(), 3u);
+        EXPECT_EQ((*cmds)[0].position, glm::vec2(10, 20));
+        EXPECT_EQ((*cmds)[0].line, 2);
+        EXPECT_EQ((*cmds)[1].kind, ScriptCommand::Kind::Up);
+        EXPECT_EQ((*cmds)[1].line, 4);
+        EXPECT_EQ((*cmds)[2].argument, "bt_home");
+        EXPECT_EQ((*cmds)[2].line, 5);
+    }
+    // A mark anywhere but the start is not skipped, and a bad line after CR ends is numbered.
+    const char* bad[] = {"0 up\r\xEF\xBB\xBF" "1 up\r", "0 up\r1 jump\r"};
+    for (const char* text : bad) {
+        std::string error;
+        EXPECT_FALSE(ParseScript(text, error));
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     }
 }
 

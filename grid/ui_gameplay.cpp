@@ -222,8 +222,7 @@ void UIGameplay::OnStart() {
     hideTool_anchorPosX = showTool_anchorPosX - kToolSlide;
     showScrollview_anchorPosX = AnchoredX(rectScrollView);
     hideScrollview_anchorPosX = showScrollview_anchorPosX - kToolSlide;
-    SetActive(bt_hide ? bt_hide->node : nullptr, true);
-    SetActive(bt_show ? bt_show->node : nullptr, false);
+    SetHandle(false);
     SetActive(go_toast, false);
     if (rectTool) def_posY_Tool = rectTool->AnchoredPosition().y;
     if (rectScrollView && rectContentElement)
@@ -241,6 +240,7 @@ void UIGameplay::OnActivate() {
 void UIGameplay::OnDeactivate() {
     if (corou_showbanner) StopRoutine(corou_showbanner);
     corou_showbanner = 0;
+    stripHeld = false;  // its routine stops with the screen
     BaseUI::OnDeactivate();
 }
 
@@ -259,6 +259,7 @@ float UIGameplay::BottomBarHeight(float bannerPixels, float safeAreaBottom, floa
 }
 
 void UIGameplay::ResizeRangeGameplay(float bannerHeight) {
+    laidOutScreen = {engine::Screen::width(), engine::Screen::height()};
     // The desktop window has no inset at the bottom of the screen.
     const float safeAreaBottom = 0.0f;
     const float h = BottomBarHeight(bannerHeight, safeAreaBottom, static_cast<float>(engine::Screen::height()));
@@ -309,19 +310,32 @@ void UIGameplay::ShowToast(const std::string& content) {
     if (txt_toast) txt_toast->text = content;
 }
 
+void UIGameplay::SetHandle(bool panelOut) {
+    handleOut = panelOut;
+    SetActive(bt_hide ? bt_hide->node : nullptr, !panelOut);
+    SetActive(bt_show ? bt_show->node : nullptr, panelOut);
+}
+
+void UIGameplay::SlideTool(float x) {
+    // A slide (the handle's, or a settling one) takes the panel over from the strip until the
+    // strip is pressed again: a glide still running no longer moves it.
+    followStrip = false;
+    if (!rectTool) return;
+    engine::Tween::KillTarget(rectTool);
+    engine::UITween::AnchorPos(rectTool, {x, rectTool->AnchoredPosition().y}, kSlideSeconds)
+        .SetEase(engine::Ease::Linear)
+        .SetRealTime();
+}
+
 void UIGameplay::HideTool() {
+    // The strip widens once, however often the panel is sent away.
+    const bool widen = !toolHidden;
     toolHidden = true;
-    SetActive(bt_hide ? bt_hide->node : nullptr, false);
-    SetActive(bt_show ? bt_show->node : nullptr, true);
-    if (rectTool) {
-        engine::Tween::KillTarget(rectTool);
-        engine::UITween::AnchorPos(rectTool, {hideTool_anchorPosX, rectTool->AnchoredPosition().y}, kSlideSeconds)
-            .SetEase(engine::Ease::Linear)
-            .SetRealTime();
-    }
+    SetHandle(true);
+    SlideTool(hideTool_anchorPosX);
     if (rectScrollView) {
         engine::Tween::KillTarget(rectScrollView);
-        rectScrollView->SetSizeDelta(rectScrollView->SizeDelta() + glm::vec2(kToolSlide, 0));
+        if (widen) rectScrollView->SetSizeDelta(rectScrollView->SizeDelta() + glm::vec2(kToolSlide, 0));
         engine::UITween::AnchorPos(rectScrollView, {hideScrollview_anchorPosX, rectScrollView->AnchoredPosition().y},
                                    kSlideSeconds)
             .SetEase(engine::Ease::Linear)
@@ -331,18 +345,15 @@ void UIGameplay::HideTool() {
 }
 
 void UIGameplay::ShowTool() {
+    // Only a strip that the hide widened narrows again (a panel pushed out by a drag left it as
+    // it was).
+    const bool narrow = toolHidden;
     toolHidden = false;
-    SetActive(bt_hide ? bt_hide->node : nullptr, true);
-    SetActive(bt_show ? bt_show->node : nullptr, false);
-    if (rectTool) {
-        engine::Tween::KillTarget(rectTool);
-        engine::UITween::AnchorPos(rectTool, {showTool_anchorPosX, rectTool->AnchoredPosition().y}, kSlideSeconds)
-            .SetEase(engine::Ease::Linear)
-            .SetRealTime();
-    }
+    SetHandle(false);
+    SlideTool(showTool_anchorPosX);
     if (rectScrollView) {
         engine::Tween::KillTarget(rectScrollView);
-        rectScrollView->SetSizeDelta(rectScrollView->SizeDelta() - glm::vec2(kToolSlide, 0));
+        if (narrow) rectScrollView->SetSizeDelta(rectScrollView->SizeDelta() - glm::vec2(kToolSlide, 0));
         engine::UITween::AnchorPos(rectScrollView, {showScrollview_anchorPosX, rectScrollView->AnchoredPosition().y},
                                    kSlideSeconds)
             .SetEase(engine::Ease::Linear)
@@ -476,22 +487,64 @@ float UIGameplay::ClampContentX(float x) const {
 
 void UIGameplay::BeginDragScrollview() {
     posXPointerDownContent = ContentX();
+    // A press takes the panel over from its slide; it settles again once the strip is let go.
+    if (rectTool && !toolHidden) engine::Tween::KillTarget(rectTool);
+    followStrip = true;
     startPosXTool = AnchoredX(rectTool);
 }
 
 void UIGameplay::DragScrollview() {
-    // While shown, the panel rides at the head of the strip: it moves as far as the content has
-    // since the press, so scrolling back brings it back (it stays out while slid away).
-    if (!rectTool || toolHidden) return;
+    // Unless slid away by its handle, the panel rides at the head of the strip: it moves as far as
+    // the content has since the press, so scrolling back brings it back. The handle's arrow
+    // points back in once the panel is all the way out, and away again once it comes back in.
+    if (!rectTool || toolHidden || !followStrip) return;
     const float lo = std::min(hideTool_anchorPosX, showTool_anchorPosX);
+    const float before = AnchoredX(rectTool);
     const float x = std::clamp(startPosXTool + ContentX() - posXPointerDownContent, lo, showTool_anchorPosX);
     rectTool->SetAnchoredPosition({x, def_posY_Tool});
+    if (x <= lo)
+        SetHandle(true);
+    else if (x != before)
+        SetHandle(false);
+}
+
+void UIGameplay::SettleTool() {
+    if (!rectTool || !rectContentElement || toolHidden || stripHeld) return;
+    if (engine::Tween::CountActive(rectContentElement) > 0 || engine::Tween::CountActive(rectTool) > 0) return;
+    const float lo = std::min(hideTool_anchorPosX, showTool_anchorPosX);
+    const float x = AnchoredX(rectTool);
+    if (x <= lo || x >= showTool_anchorPosX) return;
+    // Part of the panel would stay cut off at the screen's edge, its buttons half there: it goes
+    // on the way the strip took it (out when pushed left, back when pulled right; a press that did
+    // not move it keeps the way its handle shows). The strip stays where it was let go.
+    const bool out = x < startPosXTool || (x == startPosXTool && handleOut);
+    SetHandle(out);
+    SlideTool(out ? lo : showTool_anchorPosX);
+}
+
+void UIGameplay::OnLateUpdate() {
+    BaseUI::OnLateUpdate();
+    SettleTool();
+    FollowScreenSize();
+}
+
+void UIGameplay::FollowScreenSize() {
+    const glm::ivec2 now(engine::Screen::width(), engine::Screen::height());
+    if (now == laidOutScreen) return;
+    // The canvases follow by themselves; the play area and the grid are laid out again. The pump
+    // switch stays as the player left it (a new showing of the screen starts with it off).
+    GridMgr* grid = GridMgr::instance;
+    const bool pumpOn = grid && grid->_isPumpOn;
+    AdsMgr* ads = Ads();
+    ResizeRangeGameplay(ads ? ads->BannerHeightPixels() : 0.0f);
+    if (grid) grid->_isPumpOn = pumpOn;
 }
 
 void UIGameplay::PointerEnterScrollview() { engine::Log::Info("pointer enter"); }
 
 void UIGameplay::PointerDownScrollview() {
     if (!rectContentElement) return;
+    stripHeld = true;
     engine::Tween::KillTarget(rectContentElement);
     posMouseDown = PointerPosition();
     startPosContentElement = rectContentElement->AnchoredPosition();
@@ -539,9 +592,13 @@ engine::Routine UIGameplay::ieScrollView() {
     co_await engine::NextFrame{};
     while (true) {
         currentMousePos = ContentX();
-        if (engine::Input::touchCount() == 0) co_return;
+        if (engine::Input::touchCount() == 0) {
+            stripHeld = false;
+            co_return;
+        }
         if (engine::Input::GetTouch(0).phase == engine::TouchPhase::Ended) {
             StartInertia();
+            stripHeld = false;
             co_return;
         }
         FollowPointer(engine::Time::unscaledDeltaTime());

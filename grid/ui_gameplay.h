@@ -93,6 +93,8 @@ public:
     void OnStart() override;
     void OnActivate() override;
     void OnDeactivate() override;
+    // Settles a panel the strip left half out, and follows a change of the screen's size.
+    void OnLateUpdate() override;
     void GetAllComponents() override;
     void SetUIEvents() override;
     void AddDelegateEvent() override { BaseUI::AddDelegateEvent(); }
@@ -158,7 +160,19 @@ private:
     void StartInertia();
     engine::Routine ieScrollView();
     engine::Routine ieShowBanner();
+    // The handle shows one arrow: "back in" while the panel is (or is going) out, else "away".
+    void SetHandle(bool panelOut);
+    void SlideTool(float x);
+    // Once the strip is let go and its glide is over, a panel that stands between its two places
+    // slides on to one of them.
+    void SettleTool();
+    // Lays the play area out again when the screen's size changed since it was last laid out.
+    void FollowScreenSize();
 
     std::map<ElementType, ElementParts> elementParts;
-    bool toolHidden = false;
+    bool toolHidden = false;  // slid away by its handle: the strip is widened meanwhile
+    bool handleOut = false;   // the handle shows the arrow that brings the panel back
+    bool stripHeld = false;   // the pointer pressed on the strip is still down
+    bool followStrip = true;  // the panel rides with the strip (until its handle is used)
+    glm::ivec2 laidOutScreen{-1, -1};  // the screen size the play area was laid out for
 };

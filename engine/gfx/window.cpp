@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/scene/log.h"
@@ -31,7 +32,29 @@ void Fail(const std::string& what) {
     Log::Error(what + ": " + (why && why[0] ? why : "unknown reason"));
 }
 
+// Where a window of `options` opens: the options' size, or the size that fits the display.
+glm::ivec2 OpeningSize(const WindowOptions& options) {
+    const glm::ivec2 asked(options.width > 0 ? options.width : 1, options.height > 0 ? options.height : 1);
+    if (!options.fitDisplay || options.headless) return asked;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        Log::Warning(std::string("The display's size is not known (") + SDL_GetError() + "); the window opens at " +
+                     std::to_string(asked.x) + " x " + std::to_string(asked.y));
+        return asked;
+    }
+    return WindowSizeForDisplay({usable.w, usable.h});
+}
+
 }  // namespace
+
+glm::ivec2 WindowSizeForDisplay(glm::ivec2 usable) {
+    const glm::ivec2 phone = kPhoneShape * 90;  // 540 x 1170
+    if (usable.x <= 0 || usable.y <= 0) return phone;
+    const glm::ivec2 room = usable - kWindowFrame;
+    const int steps = std::min(room.x / kPhoneShape.x, room.y / kPhoneShape.y);
+    constexpr int kLeastSteps = 3;
+    return kPhoneShape * std::max(steps, kLeastSteps);
+}
 
 bool Window::Open(const WindowOptions& options) {
     if (IsOpen()) Close();
@@ -56,14 +79,16 @@ bool Window::Open(const WindowOptions& options) {
     // No high-DPI scaling: window coordinates (events) and drawable pixels stay the same.
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    const int w = options.width > 0 ? options.width : 1;
-    const int h = options.height > 0 ? options.height : 1;
-    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    const glm::ivec2 size = OpeningSize(options);
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!s.window) {
         Fail("Could not open a window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Resizing may shrink it, not below a size where the screens still have room.
+    if (options.resizable)
+        SDL_SetWindowMinimumSize(s.window, std::min(size.x, kMinWindowSize.x), std::min(size.y, kMinWindowSize.y));
     s.context = SDL_GL_CreateContext(s.window);
     if (!s.context) {
         Fail("Could not create an OpenGL 3.3 context");
@@ -118,6 +143,13 @@ void Window::HandleResize() {
     if (!s.window) return;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
     if (s.width <= 0 || s.height <= 0) SDL_GetWindowSize(s.window, &s.width, &s.height);
+}
+
+void Window::Resize(int width, int height) {
+    auto& s = S();
+    if (!s.window) return;
+    SDL_SetWindowSize(s.window, std::max(width, 1), std::max(height, 1));
+    HandleResize();
 }
 
 bool Window::IsOpen() { return S().window && S().context; }

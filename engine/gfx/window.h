@@ -1,6 +1,8 @@
 #pragma once
 // The one window and its OpenGL 3.3 core context, or an offscreen surface when headless.
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -14,7 +16,20 @@ struct WindowOptions {
     bool headless = false;
     std::string title = "Quarn";
     bool resizable = true;
+    // A window (not a headless surface) opens at WindowSizeForDisplay of the usable area of the
+    // display instead of width x height.
+    bool fitDisplay = false;
 };
+
+// The size a window opens at on a display whose usable area (without task bars and panels) is
+// `usable` pixels: the phone's shape, 540 x 1170 (6 : 13) exactly, as large as fits once room for
+// the window's own frame and title bar (kWindowFrame) is taken off; never under 18 x 39 (the
+// smallest --size allows is 16 wide). A usable area that is not a positive size gives 540 x 1170.
+inline constexpr glm::ivec2 kPhoneShape{6, 13};
+inline constexpr glm::ivec2 kWindowFrame{32, 64};
+glm::ivec2 WindowSizeForDisplay(glm::ivec2 usable);
+// A resizable window cannot be made smaller than this (or than it opened, if smaller).
+inline constexpr glm::ivec2 kMinWindowSize{kPhoneShape * 20};
 
 class Window {
 public:
@@ -29,6 +44,9 @@ public:
     static int Height();
     // Reads the drawable size again (after SDL_WINDOWEVENT_SIZE_CHANGED).
     static void HandleResize();
+    // Asks for a new window size (as the window manager would give it) and reads the size the
+    // window then has; what the frame does with a resize, without a desktop.
+    static void Resize(int width, int height);
     static bool IsOpen();
     static bool Headless();
     static SDL_Window* Handle();

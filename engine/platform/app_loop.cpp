@@ -178,6 +178,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, std
                 error = "--size needs WIDTHxHEIGHT in pixels, not \"" + s + "\"";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
@@ -222,6 +223,7 @@ int RunApp(const AppOptions& options, const std::function<void()>& registerConte
     wo.width = options.width;
     wo.height = options.height;
     wo.headless = options.headless;
+    wo.fitDisplay = !options.sizeGiven;
     if (!Window::Open(wo)) return 1;
     AudioDevice::Open(options.headless);
     Fonts::Init();

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string script;
     int width = 540;
     int height = 1170;
+    bool sizeGiven = false;  // --size: a window opens at width x height instead of fitting the display
     std::string scene;     // start in this scene instead of the game's first (developer tests)
     int offlineFrames = 0;  // the network counts as unreachable for the first N frames
 };

@@ -171,6 +171,20 @@ void WalkAll(const UIWalker::Options& options, Visit& visit) {
     }
 }
 
+// Whether a screen point lies on a canvas's rectangle (which may be only a camera's part of the
+// screen); a hundredth of a pixel of slack keeps the far edges despite rounding. A NaN point is
+// on none.
+bool InsideCanvas(const Canvas& canvas, glm::vec2 screen) {
+    const RectTransform* area = canvas.GetRectTransform();
+    if (!area) return true;
+    glm::vec3 corners[4];
+    area->GetWorldCorners(corners);
+    constexpr float kSlack = 0.01f;
+    const glm::vec2 lo = glm::min(glm::vec2(corners[0]), glm::vec2(corners[2])) - kSlack;
+    const glm::vec2 hi = glm::max(glm::vec2(corners[0]), glm::vec2(corners[2])) + kSlack;
+    return screen.x >= lo.x && screen.y >= lo.y && screen.x <= hi.x && screen.y <= hi.y;
+}
+
 Node* Live(const NodeRef& ref) {
     Node* n = Node::Resolve(ref);
     return n && n->ActiveInHierarchy() ? n : nullptr;
@@ -308,6 +322,9 @@ void Route(PointerState& st, int pointerId, glm::vec2 position, bool down, bool 
 }  // namespace
 
 Node* UI::Raycast(glm::vec2 screen) {
+    // Each canvas clips its tree to its own rectangle (the screen, or its camera's part of it) as
+    // a mask would: a point off the screen, as a pointer held and dragged out of the window gives,
+    // hits nothing, and the parts of a panel that lie beyond the edge take no input.
     Node* result = nullptr;
     auto visit = [&](Node* n, const UIWalker::State& st) {
         if (!st.blocks) return;
@@ -317,7 +334,13 @@ Node* UI::Raycast(glm::vec2 screen) {
             if (g.raycastTarget && g.HitTest(screen)) result = n;
         });
     };
-    WalkAll(UIWalker::Options{}, visit);
+    const auto& canvases = GatherCanvases();
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        if (!InsideCanvas(*canvases[i], screen)) continue;
+        UIWalker::State st;
+        st.scale = canvases[i]->ScaleFactor();
+        UIWalker::Walk(canvases[i]->node, st, UIWalker::Options{}, visit);
+    }
     return result;
 }
 

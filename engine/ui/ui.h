@@ -8,12 +8,13 @@
 //   2. routes the pointer (the mouse, which stands for the single touch) to the topmost raycast
 //      target under it: sibling order is both draw order and input order (later siblings on top),
 //      later canvases are above earlier ones, inactive nodes, disabled components, clipped areas
-//      and canvas groups that block nothing are skipped. Events go, in this order: exit and enter
-//      (as the pointer moves between nodes), down (at the press), begin drag once the pointer has
-//      moved the drag threshold (a press on a button taken over by a drag handler above it, such
-//      as a scroll view, gets its up then and no click), drag (each frame the pointer moves), and
-//      at the release: up, click (pressed and released on the same node, no drag taken over),
-//      end drag. So a button's onClick runs in the frame of the release, before OnLateUpdate;
+//      (outside a mask, or off the screen) and canvas groups that block nothing are skipped.
+//      Events go, in this order: exit and enter (as the pointer moves between nodes), down (at
+//      the press), begin drag once the pointer has moved the drag threshold (a press on a button
+//      taken over by a drag handler above it, such as a scroll view, gets its up then and no
+//      click), drag (each frame the pointer moves), and at the release: up, click (pressed and
+//      released on the same node, no drag taken over), end drag. So a button's onClick runs in
+//      the frame of the release, before OnLateUpdate;
 //   3. moves scroll views (inertia, springing back) in real time;
 //   4. shows widget states (pressed, disabled).
 // The canvases are drawn after the world cameras, in one overlay pass.
@@ -39,7 +40,8 @@ public:
     // The same for a touch by its index (false when there is no such touch).
     static bool IsPointerOverUI(int touchIndex);
     // The node of the topmost raycast target at a screen point (pixels from the bottom-left), or
-    // nullptr.
+    // nullptr. Only what can be seen there is hit: a point outside the canvas (off the screen),
+    // or outside the rectangle of any mask above a graphic, hits nothing of it.
     static Node* Raycast(glm::vec2 screen);
 
     // The topmost (last drawn) active node of that name under a canvas, or nullptr.

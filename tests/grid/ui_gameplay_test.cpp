@@ -37,7 +37,7 @@
 #include "shell/scenes.h"
 #include "shell/transform_ultil.h"
 #include "shell/ui_mgr.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/grid/ui_gameplay_fixture.h"
 
 using engine::Input;
 using engine::Node;
@@ -45,86 +45,6 @@ using engine::RectTransform;
 using E = ElementType;
 
 namespace {
-
-class UIGameplayTest : public ShellTest {
-protected:
-    GameMgr* root = nullptr;
-    GridMgr* grid = nullptr;
-    UIGameplay* ui = nullptr;
-    std::vector<ElementType> savedLocks;
-
-    void SetUp() override {
-        ShellTest::SetUp();
-        savedLocks = GameConfig::elementQuarnLock();
-        engine::Screen::SetSizeForTests(540, 1170);
-        engine::Random::InitState(7);
-        RegisterShellContent();
-        RegisterGridContent();
-        // Through the loading scene and the whole start-up, which ends on the home screen.
-        engine::World::Get().LoadScene(kLoadingSceneName);
-        for (int i = 0; i < 400 && !(GameMgr::instance && GameMgr::instance->StartupCompleted()); ++i) Frame();
-        root = GameMgr::instance;
-        grid = GridMgr::instance;
-        ASSERT_TRUE(root && grid);
-        ASSERT_TRUE(root->StartupCompleted());
-        root->sceneMgr->LoadGameplayQuarn();
-        Frame();
-        ui = root->uiMgr->uiGameplay;
-        ASSERT_NE(ui, nullptr);
-    }
-    void TearDown() override {
-        GameConfig::elementQuarnLock() = savedLocks;
-        Input::Reset();
-        ModeRegistry::Clear();
-        engine::Screen::SetSizeForTests(0, 0);
-        ShellTest::TearDown();
-    }
-
-    Node* Child(Node* n, const char* name) { return TransformUltil::FindTransformRecursive(n, name); }
-    Node* ButtonOf(E e) { return ui->dictButtonElement.at(e)->node; }
-    bool Shown(Node* n) { return n && n->ActiveSelf(); }
-    bool Marked(E e) { return Shown(Child(ButtonOf(e)->GetChild(0), "active")); }
-    bool EraserMarked() { return Shown(Child(ui->bt_eraser->node->GetChild(0), "active")); }
-    bool PumpIconShown(E e) { return Shown(ButtonOf(e)->FindChild("pump_icon")); }
-    std::string Toast() { return ui->txt_toast && Shown(ui->go_toast) ? ui->txt_toast->text : std::string(); }
-    // The text toasts on the general popup canvas that are showing now.
-    std::vector<std::string> PopupTexts() {
-        std::vector<std::string> out;
-        Node* canvas = root->popupMgr->trCanvasPopupGeneral;
-        for (int i = 0; i < canvas->ChildCount(); ++i) {
-            Node* n = canvas->GetChild(i);
-            auto* t = n->GetComponent<PopupText>();
-            if (t && n->ActiveSelf() && t->txt_content) out.push_back(t->txt_content->text);
-        }
-        return out;
-    }
-    float ContentX() { return ui->rectContentElement->AnchoredPosition().x; }
-    float ToolX() { return ui->rectTool->AnchoredPosition().x; }
-    glm::vec2 CentreOf(Node* n) { return RectTransform::Of(n)->WorldCenter(); }
-
-    // The pointer, one frame per call.
-    void Down(glm::vec2 p) {
-        Input::BeginFrame();
-        Input::PointerDown(p);
-        Frame();
-    }
-    void Move(glm::vec2 p) {
-        Input::BeginFrame();
-        Input::PointerMove(p);
-        Frame();
-    }
-    void Up() {
-        Input::BeginFrame();
-        Input::PointerUp();
-        Frame();
-    }
-    void Idle(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Input::BeginFrame();
-            Frame();
-        }
-    }
-};
 
 // ---------------------------------------------------------------- the play area
 

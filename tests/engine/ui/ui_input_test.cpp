@@ -172,6 +172,62 @@ TEST_F(UIInput, PointerOverUIMeansOverAnActiveRaycastTarget) {
     EXPECT_FALSE(UI::IsPointerOverUI());
 }
 
+TEST_F(UIInput, OnlyTheVisiblePartOfAWidgetTakesThePointer) {
+    // A button half off the left edge of the screen, and a masked strip whose buttons reach past
+    // its mask and past an inner mask nested in it.
+    Node* canvas = MakeCanvas();
+    MakeButton(canvas, "edge", {-540, -800}, {200, 200});  // spans x -100 .. 100 on the screen
+    RectTransform* view = MakeRect(canvas, "view", {0, 0}, {400, 200});  // x 340 .. 740
+    view->node->AddComponent<RectMask>();
+    MakeButton(view->node, "wide", {0, 0}, {800, 100});  // x 140 .. 940, y 1210 .. 1310
+    RectTransform* inner = MakeRect(view->node, "inner", {-100, 60}, {200, 80});  // x 340 .. 540, y 1280 .. 1360
+    inner->node->AddComponent<RectMask>();
+    MakeButton(inner->node, "deep", {0, 0}, {400, 400});  // x 240 .. 640, y 1080 .. 1480
+
+    const struct {
+        const char* what;
+        glm::vec2 at;
+        const char* hit;  // nullptr: nothing
+    } cases[] = {
+        {"the visible part of the edge button", {50, 460}, "edge"},
+        {"its part beyond the left edge", {-50, 460}, nullptr},
+        {"the screen's left edge itself", {0, 460}, "edge"},
+        {"a point not a number", {NAN, 460}, nullptr},
+        {"inside the mask", {700, 1260}, "wide"},
+        {"the button beyond the mask's right side", {800, 1260}, nullptr},
+        {"the button beyond the mask's left side", {200, 1260}, nullptr},
+        {"inside both masks", {400, 1300}, "deep"},
+        {"inside the inner mask's rectangle above the outer one", {400, 1365}, nullptr},
+        {"the deep button inside the outer mask only", {600, 1300}, "wide"},
+        {"the deep button outside both masks", {300, 1450}, nullptr},
+        {"below the bottom edge", {540, -1}, nullptr},
+        {"beyond the right edge", {1081, 1260}, nullptr},
+        {"above the top edge", {540, 2521}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* hit = UI::Raycast(c.at);
+        if (c.hit) {
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->name, c.hit);
+        } else {
+            EXPECT_EQ(hit, nullptr) << hit->name;
+        }
+        Input::BeginFrame();
+        Input::PointerMove(c.at);
+        EXPECT_EQ(UI::IsPointerOverUI(), c.hit != nullptr);
+    }
+
+    // A press and release where nothing is seen clicks nothing; on the seen part it clicks.
+    Click({-50, 460});
+    Click({800, 1260});
+    Click({400, 1365});
+    EXPECT_TRUE(clicks.empty());
+    Click({50, 460});
+    Click({400, 1300});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"edge", "deep"}));
+}
+
 TEST_F(UIInput, ScriptClicksFindTheTopmostActiveNodeByName) {
     Node* canvas = MakeCanvas();
     MakeButton(canvas, "bt_ok", {-100, 0}, {100, 100});

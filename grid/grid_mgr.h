@@ -18,6 +18,7 @@
 #include "engine/scene/routine.h"
 #include "grid/sim/apply_color_job.h"
 #include "grid/sim/base_element.h"
+#include "grid/sim/model_matrix_tile.h"
 #include "grid/sim/rgba32.h"
 #include "grid/sim/tranformation_tile_job.h"
 #include "shell/enums.h"
@@ -35,6 +36,7 @@ public:
     using BaseElement = ::BaseElement;
     using TranformationTileJob = ::TranformationTileJob;
     using ApplyColor32TileJob = ::ApplyColor32TileJob;
+    using ModelMatrixTile = ::ModelMatrixTile;
 
     // Number of sprite slots (a bomb, meteor or nuclear-bomb cell keeps its slot in para1).
     static constexpr int kMaxObjectScreenLayer = TranformationTileJob::kSpriteSlotCount;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <functional>
-#include <initializer_list>
+#include <cstdint>
 #include <map>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,35 +12,23 @@
 #include <glm/glm.hpp>
 
 #include "engine/gfx/color.h"
+#include "engine/gfx/pixel_art.h"
 #include "engine/gfx/sprite.h"
-#include "engine/gfx/texture.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/icon_canvas.h"
 #include "grid/grid_palettes.h"
 
-using engine::Color32;
+using engine::IconCanvas;
+using namespace engine::sdf;
 
 namespace {
 
 // ------------------------------------------------------------------ colour helpers
 
-struct Rgb {
-    float r = 0, g = 0, b = 0, a = 1;
-};
+using Rgb = engine::Color;
 
 Rgb FromRgba(RGBA32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
-constexpr Rgb Hex(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, a};
-}
-
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a}; }
-
-float Luminance(Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
-Color32 ToColor32(Rgb c) {
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
+constexpr Rgb Hex(unsigned rgb, float a = 1.0f) { return engine::Color::FromRgb(rgb, a); }
 
 // A fixed scatter (the same picture on every run).
 int Scatter(int x, int y, int n) {
@@ -258,155 +245,24 @@ Rgb BodyColour(ElementType e, const SwatchArt& art, int x, int y) {
 
 std::shared_ptr<engine::Sprite> DrawSwatch(ElementType e) {
     const SwatchArt art = ArtOf(e);
-    // The pixels of the shape, y up (row 0 of the shape is the top).
-    std::array<std::array<Rgb, kSwatch>, kSwatch> px{};
-    std::array<std::array<char, kSwatch>, kSwatch> key{};
-    for (auto& row : key) row.fill('.');
-    for (int r = 0; r < kShape; ++r)
-        for (int c = 0; c < kShape; ++c) {
-            const char k = (*art.shape)[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            const int x = c + 1, y = kShape - r;  // inside the one-pixel margin
-            key[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = k;
-            if (k == '.') continue;
-            if (k == '#') {
-                px[y][x] = BodyColour(e, art, c, kShape - 1 - r);
-            } else {
-                auto it = art.inks.find(k);
-                px[y][x] = it != art.inks.end() ? it->second : BodyColour(e, art, c, kShape - 1 - r);
-            }
-        }
-    auto filled = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < kSwatch && y < kSwatch && key[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != '.';
-    };
-    auto texture = std::make_shared<engine::Texture2D>(kSwatch, kSwatch);
-    texture->name = "ElementSwatch";
-    for (int y = 0; y < kSwatch; ++y)
-        for (int x = 0; x < kSwatch; ++x) {
-            if (filled(x, y)) {
-                Rgb c = px[y][x];
-                // Lit from above: a lighter top edge, a darker bottom edge.
-                if (!filled(x, y + 1)) c = Mix(c, Hex(0xffffff, c.a), 0.22f);
-                else if (!filled(x, y - 1)) c = Mix(c, Hex(0x000000, c.a), 0.18f);
-                texture->SetPixel(x, y, ToColor32(c));
-                continue;
-            }
-            // The outline: around dark matter a light rim, around the rest a dark one.
-            const int nx[4] = {x - 1, x + 1, x, x};
-            const int ny[4] = {y, y, y - 1, y + 1};
-            for (int i = 0; i < 4; ++i) {
-                if (!filled(nx[i], ny[i])) continue;
-                const Rgb n = px[ny[i]][nx[i]];
-                Rgb rim = Luminance(n) < 0.22f ? Mix(n, Hex(0xc8d0e0), 0.55f) : Mix(n, Hex(0x0b0c10), 0.7f);
-                rim.a = 1.0f;
-                texture->SetPixel(x, y, ToColor32(rim));
-                break;
-            }
-        }
-    texture->Apply();
-    return engine::Sprite::FromTexture(texture, 100);
+    const std::span<const std::string_view> rows(art.shape->data(), art.shape->size());
+    auto swatch = engine::PixelArt::Paint(
+        rows,
+        [&](char k, int x, int y) {
+            if (k != '#')
+                if (auto it = art.inks.find(k); it != art.inks.end()) return it->second;
+            return BodyColour(e, art, x, y);
+        },
+        100, "ElementSwatch");
+    return swatch;
 }
 
 // ------------------------------------------------------------------ smooth icons
 
-// Signed distances in the icon's unit square (y up), negative inside.
-using Sdf = std::function<float(glm::vec2)>;
-
-float Circle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
-
-float Box(glm::vec2 p, glm::vec2 c, glm::vec2 half, float r) {
-    const glm::vec2 q = glm::abs(p - c) - half + glm::vec2(r);
-    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-}
-
-float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
-    const glm::vec2 pa = p - a, ba = b - a;
-    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-    return glm::length(pa - ba * h) - r;
-}
-
-float Polygon(glm::vec2 p, std::initializer_list<glm::vec2> points) {
-    const std::vector<glm::vec2> v(points);
-    const std::size_t n = v.size();
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1.0f;
-    for (std::size_t i = 0, j = n - 1; i < n; j = i, ++i) {
-        const glm::vec2 e = v[j] - v[i], w = p - v[i];
-        const glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-        d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-glm::vec2 Rotate(glm::vec2 p, glm::vec2 c, float degrees) {
-    const float a = glm::radians(degrees);
-    const glm::vec2 d = p - c;
-    return c + glm::vec2(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a));
-}
-
-class IconCanvas {
-public:
-    // `zoom` below 1 draws the unit square's middle part larger (glyphs with wide margins).
-    explicit IconCanvas(int size, float zoom = 1.0f)
-        : n(std::max(size, 4)), zoom(zoom), pixels(static_cast<std::size_t>(n * n), Rgb{0, 0, 0, 0}) {}
-
-    // Paints the inside of `sdf` over what is there, with smooth edges.
-    void Fill(const Sdf& sdf, Rgb colour) {
-        Each(sdf, [&](Rgb& dst, float coverage) {
-            const float a = colour.a * coverage;
-            const float out = a + dst.a * (1 - a);
-            if (out <= 0) return;
-            dst = {(colour.r * a + dst.r * dst.a * (1 - a)) / out, (colour.g * a + dst.g * dst.a * (1 - a)) / out,
-                   (colour.b * a + dst.b * dst.a * (1 - a)) / out, out};
-        });
-    }
-    // Makes the inside of `sdf` transparent again (holes).
-    void Cut(const Sdf& sdf) {
-        Each(sdf, [](Rgb& dst, float coverage) { dst.a *= 1 - coverage; });
-    }
-    // A soft dark copy under what follows: the drop shadow of the glyph.
-    void Shadow(const Sdf& sdf, float offset) {
-        Fill([&](glm::vec2 p) { return sdf(p + glm::vec2(0, offset)) - 0.01f; }, Hex(0x000000, 0.35f));
-    }
-
-    std::shared_ptr<engine::Sprite> Build() const {
-        auto texture = std::make_shared<engine::Texture2D>(n, n);
-        texture->name = "ToolbarIcon";
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) texture->SetPixel(x, y, ToColor32(pixels[static_cast<std::size_t>(x + y * n)]));
-        texture->Apply();
-        return engine::Sprite::FromTexture(texture, 100);
-    }
-
-private:
-    template <class Fn>
-    void Each(const Sdf& sdf, Fn&& blend) {
-        const float pixel = zoom / static_cast<float>(n);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                const glm::vec2 p = glm::vec2(0.5f) + (glm::vec2(x + 0.5f, y + 0.5f) / static_cast<float>(n) - 0.5f) * zoom;
-                const float d = sdf(p) / pixel;  // in pixels
-                const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-                if (coverage > 0) blend(pixels[static_cast<std::size_t>(x + y * n)], coverage);
-            }
-    }
-
-    int n;
-    float zoom;
-    std::vector<Rgb> pixels;
-};
+using Sdf = engine::sdf::Shape;
 
 constexpr Rgb kGlyph = Hex(0xeef1f6);
 constexpr Rgb kBlue = Hex(0x4aa3ff);
-
-Sdf Union(std::vector<Sdf> parts) {
-    return [parts = std::move(parts)](glm::vec2 p) {
-        float d = 1e9f;
-        for (const Sdf& s : parts) d = std::min(d, s(p));
-        return d;
-    };
-}
 
 void DrawTrash(IconCanvas& c) {
     const Sdf body = [](glm::vec2 p) {
@@ -527,13 +383,7 @@ std::shared_ptr<engine::Sprite> Render(ToolbarArt::Icon icon, int pixels) {
         case I::ChevronRight: DrawChevron(c, false); break;
         case I::Video: DrawVideo(c); break;
     }
-    return c.Build();
-}
-
-int PixelsFor(float sizeUnits) {
-    const float scale = engine::UI::ScaleFactor();
-    const float pixels = sizeUnits * (scale > 0 ? scale : 0.5f);
-    return std::clamp(static_cast<int>(std::lround(pixels)), 8, 512);
+    return c.Build("ToolbarIcon");
 }
 
 }  // namespace
@@ -545,19 +395,4 @@ std::shared_ptr<engine::Sprite> ToolbarArt::ElementSwatch(ElementType element) {
     return slot;
 }
 
-std::shared_ptr<engine::Sprite> ToolbarArt::MakeIcon(Icon icon, float sizeUnits) { return Render(icon, PixelsFor(sizeUnits)); }
-
-std::shared_ptr<engine::Sprite> ToolbarArt::PumpBadge(bool active) {
-    IconCanvas c(PixelsFor(56));
-    c.Fill([](glm::vec2 p) { return Circle(p, {0.5f, 0.5f}, 0.47f); }, Hex(0x14161c, 0.9f));
-    c.Fill([](glm::vec2 p) { return Circle(p, {0.5f, 0.5f}, 0.41f); }, active ? Hex(0x3ccf6e) : Hex(0x596173));
-    const Rgb metal = active ? Hex(0xffffff) : Hex(0xb7bfcc);
-    const Rgb drop = active ? Hex(0xd8f0ff) : Hex(0x8fa4bf);
-    // The tap, a little smaller inside the disc.
-    c.Fill([](glm::vec2 p) { return Box(p, {0.45f, 0.58f}, {0.2f, 0.06f}, 0.04f); }, metal);
-    c.Fill([](glm::vec2 p) { return Box(p, {0.6f, 0.5f}, {0.06f, 0.1f}, 0.03f); }, metal);
-    c.Fill([](glm::vec2 p) { return Box(p, {0.41f, 0.7f}, {0.13f, 0.04f}, 0.03f); }, metal);
-    c.Fill([](glm::vec2 p) { return std::min(Circle(p, {0.6f, 0.28f}, 0.06f), Polygon(p, {{0.545f, 0.3f}, {0.655f, 0.3f}, {0.6f, 0.39f}})); },
-           drop);
-    return c.Build();
-}
+std::shared_ptr<engine::Sprite> ToolbarArt::MakeIcon(Icon icon, float sizeUnits) { return Render(icon, IconCanvas::PixelsFor(sizeUnits)); }

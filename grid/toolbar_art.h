@@ -19,6 +19,4 @@ public:
     static std::shared_ptr<engine::Sprite> ElementSwatch(ElementType element);
     // A square icon `sizeUnits` canvas units wide, rendered for the current UI scale.
     static std::shared_ptr<engine::Sprite> MakeIcon(Icon icon, float sizeUnits);
-    // The round pump badge of an element button: bright on the chosen element, dim on the others.
-    static std::shared_ptr<engine::Sprite> PumpBadge(bool active);
 };

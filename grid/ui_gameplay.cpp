@@ -27,6 +27,7 @@
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
 #include "shell/popup_mgr.h"
+#include "shell/sprite_mgr.h"
 #include "shell/transform_ultil.h"
 #include "shell/ui_mgr.h"
 
@@ -112,8 +113,10 @@ void UIGameplay::GetAllComponents() {
         if (!Root()->uiMgr->uiBoundary && GridMgr::instance && GridMgr::instance->trContainBonndary)
             Root()->uiMgr->uiBoundary = GridMgr::instance->trContainBonndary->GetComponent<UIBoundary>();
     }
-    spritePumpActive = ToolbarArt::PumpBadge(true);
-    spritePumpDeactive = ToolbarArt::PumpBadge(false);
+    if (SpriteMgr* sprites = Root() ? Root()->spriteMgr : nullptr) {
+        spritePumpActive = sprites->sprite_pump_active;
+        spritePumpDeactive = sprites->sprite_pump_deactive;
+    }
 
     if (Node* n = Find("parentElement")) {
         parentElement = RectTransform::Of(n);

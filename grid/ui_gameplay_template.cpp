@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/scene/node.h"
 #include "engine/data/resources.h"
+#include "engine/data/sprite_assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
@@ -19,6 +20,7 @@
 #include "grid/toolbar_art.h"
 #include "grid/toolbar_toast.h"
 #include "grid/ui_gameplay.h"
+#include "shell/art/shell_sprites.h"
 #include "shell/game_config.h"
 
 using namespace engine;
@@ -104,7 +106,7 @@ void BuildElementButton(Node* content, ElementType element, const char* name) {
 
     RectTransform* pump = RectTransform::Require(Node::Create("pump_icon", button->node));
     pump->Set({0, 1}, {0, 1}, {0, 1}, {4, -4}, {52, 52});
-    AddImage(pump, ToolbarArt::PumpBadge(false));
+    AddImage(pump, SpriteAssets::Load(ShellSprites::kPumpDeactive));
     pump->node->SetActive(false);
 
     RectTransform* ads = RectTransform::Require(Node::Create("go_ads", button->node));

@@ -1,5 +1,6 @@
 #include "shell/base_ui.h"
 
+#include "engine/gfx/safe_area.h"
 #include "engine/gfx/window.h"
 #include "engine/scene/log.h"
 #include "engine/scene/node.h"
@@ -41,7 +42,7 @@ void BaseUI::AlignFooterWithBanner() {
     if (!rectFooter) return;
     AdsMgr* ads = GameMgr::instance ? GameMgr::instance->adsMgr.get() : nullptr;
     if (ads && ads->CheckAdsLoaded(AdsNetwork::Mediation, AdsType::Banner, AdditionAdsType::General)) {
-        float y = FooterLiftedY(def_AnchorPos_Footer.y, ads->BannerHeightPixels(), 0.0f,
+        float y = FooterLiftedY(def_AnchorPos_Footer.y, ads->BannerHeightPixels(), engine::SafeArea::Insets().bottom,
                                 static_cast<float>(engine::Screen::height()));
         rectFooter->SetAnchoredPosition({def_AnchorPos_Footer.x, y});
     } else {

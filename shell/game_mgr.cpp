@@ -22,6 +22,7 @@
 #include "shell/prefabs_mgr.h"
 #include "shell/prefs_mgr.h"
 #include "shell/scene_mgr.h"
+#include "shell/sprite_mgr.h"
 #include "shell/tutorial_mgr.h"
 #include "shell/ui_mgr.h"
 #include "shell/xml_mgr.h"
@@ -180,5 +181,3 @@ float GameMgr::ConvertAngle(float _angle) {
 }
 
 void GameMgr::Setresolution(float) { engine::Time::SetTargetFrameRate(90); }
-
-void SpriteMgr::OnCreate() { engine::Node::DontDestroyOnLoad(node); }

@@ -93,9 +93,3 @@ private:
     bool startupCompleted = false;
     bool servicesStarted = false;
 };
-
-// Holds the sprites the screens share (set on its template).
-class SpriteMgr : public engine::Behaviour {
-public:
-    void OnCreate() override;
-};

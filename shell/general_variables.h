@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "grid/sim/model_matrix_tile.h"
 #include "shell/enums.h"
 
 class GameMgr;
@@ -20,6 +21,8 @@ public:
     std::string Path_SaveImage;
     std::string resultJobSave;
     std::string resultJobLoad;
+    // The grid record parsed for a save slot's preview (the grid's ModelMatrixTile).
+    ModelMatrixTile modelMatrixLoaded;
     bool isLockGameplay = false;
     float markTimeOpenGame = 0;
     float markTimeLastShowInter = -100000;

@@ -1,6 +1,8 @@
 #include "shell/popup_mgr.h"
 
+#include "engine/gfx/camera.h"
 #include "engine/scene/log.h"
+#include "engine/ui/canvas.h"
 #include "engine/data/resources.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/scene/world.h"
@@ -17,6 +19,12 @@ Node* FindCanvas(const char* name) {
     Node* n = engine::World::Get().FindRoot(name);
     if (!n) engine::Log::Error(std::string("PopupMgr: the scene has no canvas named ") + name);
     return n;
+}
+
+// The rating and update prompts are asked for before their screens exist: until they do, asking is
+// an expected miss, noted in the log, and the player sees nothing.
+bool IsPromptToCome(PopupName popupname) {
+    return popupname == PopupName::PopupRate || popupname == PopupName::PopupUpdateApp;
 }
 
 // Stretch over the parent: anchored position zero, both offsets zero.
@@ -88,7 +96,14 @@ Node* PopupMgr::ShowPopup(PopupName popupname, CanvasType canvasType) {
     auto it = uiPrefabs.find(popupname);
     if (it == uiPrefabs.end()) return nullptr;  // no catalogue row (the video-not-available popup)
     UIInfo& info = it->second;
-    if (!info.uiPrefab) info.uiPrefab = engine::Resources::Load(info.uiResoucePath);
+    if (!info.uiPrefab) {
+        if (IsPromptToCome(popupname) && !engine::Resources::HasTemplate(info.uiResoucePath)) {
+            engine::Log::Info("PopupMgr: " + std::string(EnumName(popupname)) + " has no screen yet (" +
+                              info.uiResoucePath + "); nothing is shown");
+            return nullptr;
+        }
+        info.uiPrefab = engine::Resources::Load(info.uiResoucePath);
+    }
     if (!info.uiPrefab) return nullptr;
     Node* instance = SimplePool::Spawn(info.uiPrefab, glm::vec3(0), glm::quat(1, 0, 0, 0));
     if (!instance) return nullptr;
@@ -135,6 +150,12 @@ void PopupMgr::ShowPopupText(const std::string& content, CanvasType canvasType) 
         auto* t = n->GetComponent<PopupText>();
         if (t && t->Showing() == showing) t->Despawn();
     });
+}
+
+void PopupMgr::SetCanvasHomeRenderCamera() {
+    engine::Camera* camera = engine::Camera::First();
+    for (Node* n : {trCanvasHome, trCanvasPopupHome})
+        if (auto* canvas = n ? n->GetComponent<engine::Canvas>() : nullptr) canvas->renderCamera = camera;
 }
 
 void PopupMgr::ActiveCanvasHome() {

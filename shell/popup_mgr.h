@@ -47,7 +47,8 @@ public:
     void DeactiveCanvasHome();
     void ActiveCanvasGameplay();
     void DeactiveCanvasGameplay();
-    void SetCanvasHomeRenderCamera() {}
+    // The first camera of the scene becomes the render camera of "CanvasHome" and "CanvasPopupHome".
+    void SetCanvasHomeRenderCamera();
 
     engine::Node* CanvasOf(CanvasType canvasType) const;
     // The screen's component on its most recently shown instance.

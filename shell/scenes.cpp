@@ -19,8 +19,14 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_style.h"
 #include "engine/ui/ui_text.h"
+#include "engine/data/sprite_assets.h"
+#include "shell/art/shell_sprites.h"
+#include "shell/font_mgr.h"
+#include "shell/game_data_mgr.h"
 #include "shell/loading_mgr.h"
+#include "shell/material_mgr.h"
 #include "shell/screen_templates.h"
+#include "shell/sprite_mgr.h"
 
 using namespace engine;
 
@@ -73,6 +79,11 @@ void BuildMainScene() {
     Node* loading = UIFactory::MakeCanvas("CanvasLoading", 10);
     MakeLoadingCover(loading, "firstLoading")->SetActive(false);
 
+    // The holders of the score fonts and of the materials, kept across scene loads.
+    auto* fonts = Node::Create("FontMgr")->AddComponent<FontMgr>();
+    fonts->FontScoreColor = {{true, UIStyle::kTitleSize}, {true, UIStyle::kLabelSize}, {true, UIStyle::kSmallSize}};
+    Node::Create("MaterialMgr")->AddComponent<MaterialMgr>();
+
     Node* quarnObject = Node::Create("QuarnObject");
     quarnObject->SetActive(false);
 
@@ -96,7 +107,11 @@ void AddMainSceneBuilder(std::function<void()> build) {
 void RegisterShellContent() {
     RegisterAudioContent();
     RegisterScreenTemplates();
-    Resources::RegisterTemplate("Manager/SpriteMgrPrefab", [](Node* root) { root->AddComponent<SpriteMgr>(); });
+    ShellSprites::Register();
+    SpriteMgr::RegisterTemplate();
+    // The tables' rows name their pictures by path; they are loaded with the tables, while the root
+    // is built.
+    GameDataMgr::SetSpriteLoader([](const std::string& path) { return SpriteAssets::Load(path); });
     World::Get().RegisterScene(kLoadingSceneName, BuildLoadingScene);
     World::Get().RegisterScene(kMainSceneName, BuildMainScene);
 }

@@ -1,8 +1,11 @@
 #include "shell/screen_templates.h"
 
+#include "engine/anim/animator.h"
 #include "engine/scene/node.h"
 #include "engine/data/resources.h"
+#include "engine/data/sprite_assets.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
@@ -10,9 +13,13 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_style.h"
 #include "engine/ui/ui_text.h"
+#include "shell/art/shell_sprites.h"
+#include "shell/game_config.h"
 #include "shell/mode_toolbar.h"
 #include "shell/popup_pause.h"
 #include "shell/popup_text.h"
+#include "shell/popup_toast_element.h"
+#include "shell/toast_ui_animator_event.h"
 #include "shell/ui_home.h"
 
 using namespace engine;
@@ -60,22 +67,30 @@ void BuildHome(Node* root) {
     tagline->color = Color(1, 1, 1, 0.7f);
     Place(tagline->node, {0.5f, 0.86f}, {0, -140});
 
-    Node* content = UIFactory::MakeRect(root, "content", {860, 1260})->node;
+    // The four modes as tiles in two rows, each with its icon above its name.
+    constexpr glm::vec2 kTile{410, 470};
+    constexpr float kGap = 40;
+    Node* content = UIFactory::MakeRect(root, "content", {kTile.x * 2 + kGap, kTile.y * 2 + kGap})->node;
     Place(content, {0.5f, 0.42f});
     struct Mode {
         const char* button;
         const char* label;
+        GameMode mode;
         Style style;
     };
     const Mode modes[] = {
-        {"bt_quarn", "Falling Sand", Style::Accent},
-        {"bt_mireldust", "Life Box", Style::Slate},
-        {"bt_planetdestroy", "Planet Destroy", Style::Slate},
-        {"bt_citydestroy", "City Destroy", Style::Slate},
+        {"bt_quarn", "Falling Sand", GameMode::Quarn, Style::Accent},
+        {"bt_mireldust", "Life Box", GameMode::LifeBox, Style::Slate},
+        {"bt_planetdestroy", "Planet Destroy", GameMode::PlanetDestroy, Style::Slate},
+        {"bt_citydestroy", "City Destroy", GameMode::CityDestroy, Style::Slate},
     };
-    for (int i = 0; i < 4; ++i)
-        PlaceButton(content, modes[i].button, modes[i].label, {860, 240}, modes[i].style, {0.5f, 1.0f},
-                    {0, -130.0f - 320.0f * static_cast<float>(i)});
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 at{(i % 2 == 0 ? -1.0f : 1.0f) * (kTile.x + kGap) / 2, (i < 2 ? 1.0f : -1.0f) * (kTile.y + kGap) / 2};
+        Button* b = UIFactory::MakeButton(content, modes[i].button, modes[i].label, kTile, modes[i].style,
+                                          SpriteAssets::Load(ShellSprites::ModeIconPath(modes[i].mode)));
+        Place(b->node, {0.5f, 0.5f}, at);
+        if (UIText* label = UIFactory::LabelOf(b)) label->fontSize = UIStyle::kLabelSize;
+    }
     root->AddComponent<UIHome>();
 }
 
@@ -112,14 +127,36 @@ void BuildSettingSound(Node* root) {
     root->AddComponent<PopupSettingSound>();
 }
 
-void BuildPopupText(Node* root) {
+// A toast's pill in the lower third of the screen, with its line "txt_content"; it takes no input.
+void ToastPill(Node* root) {
     ScreenRoot(root);
     UIImage* pill = UIFactory::MakePanel(root, "content", {820, 140}, UIStyle::kPanel, UIStyle::kPanelEdge, 70);
     pill->raycastTarget = false;
     Place(pill->node, {0.5f, 0.33f});
     UIText* text = UIFactory::MakeText(pill->node, "txt_content", "", {780, 120}, UIStyle::kLabelSize, true);
     text->raycastTarget = false;
+}
+
+void BuildPopupText(Node* root) {
+    ToastPill(root);
     root->AddComponent<PopupText>();
+}
+
+// The element toast fades in, holds and fades out over as long as a text toast lives, in real
+// time (it also runs out while the game is paused); the end of "show" switches it off.
+void BuildPopupToastElement(Node* root) {
+    ToastPill(root);
+    auto* group = root->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    auto* animator = root->AddComponent<Animator>();
+    animator->useRealTime = true;
+    animator->AddState(PopupToastElement::kShowState, GameConfig::TIME_HIDE_POPUP_TEXT, false);
+    animator->AddCurve(PopupToastElement::kShowState, {{0.0f, 0.0f}, {0.15f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.0f}},
+                       [group](float alpha) { group->alpha = alpha; });
+    animator->AddEvent(PopupToastElement::kShowState, 1.0f, std::string(ToastUIAnimatorEvent::kAutoDisable));
+    root->AddComponent<ToastUIAnimatorEvent>();
+    root->AddComponent<PopupToastElement>();
 }
 
 void BuildModeToolbar(Node* root, GameMode mode, const char* title) {
@@ -144,6 +181,7 @@ void RegisterScreenTemplates() {
     Resources::RegisterTemplate("UI/PopupSetting", BuildSetting);
     Resources::RegisterTemplate("UI/PopupSettingSound", BuildSettingSound);
     Resources::RegisterTemplate("UI/PopupText", BuildPopupText);
+    Resources::RegisterTemplate("UI/PopupToastElement", BuildPopupToastElement);
     Resources::RegisterTemplate("UI/UIGameplayOrbisk", [](Node* r) { BuildModeToolbar(r, GameMode::PlanetDestroy, "Planet Destroy"); });
     Resources::RegisterTemplate("UI/UIGamePlayMirel", [](Node* r) { BuildModeToolbar(r, GameMode::LifeBox, "Life Box"); });
     Resources::RegisterTemplate("UI/UIGameplayVostrel", [](Node* r) { BuildModeToolbar(r, GameMode::CityDestroy, "City Destroy"); });

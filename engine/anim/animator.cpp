@@ -120,18 +120,23 @@ void Animator::AddState(const std::string& name, float length, bool loop, int la
                    Log::Escape(name));
         return;
     }
-    l.states.push_back(State{name, length, loop, {}, {}});
+    l.states.push_back(State{name, length, loop, {}, {}, {}});
     if (l.current < 0) Enter(layer, 0);
 }
 
+int Animator::StateFor(const std::string& state, int layer, const std::string& what, Layer*& l) {
+    l = FindLayer(layer);
+    const int s = l ? FindState(*l, state) : -1;
+    if (s < 0)
+        Log::Error("Animator" + Where(node) + ": no state " + Log::Escape(state) + " on layer " + std::to_string(layer) +
+                   " for " + what);
+    return s;
+}
+
 void Animator::SetFrames(const std::string& state, std::vector<std::shared_ptr<Sprite>> frames, int layer) {
-    Layer* l = FindLayer(layer);
-    int s = l ? FindState(*l, state) : -1;
-    if (s < 0) {
-        Log::Error("Animator" + Where(node) + ": no state " + Log::Escape(state) + " on layer " +
-                   std::to_string(layer) + " for frames");
-        return;
-    }
+    Layer* l = nullptr;
+    const int s = StateFor(state, layer, "frames", l);
+    if (s < 0) return;
     l->states[static_cast<std::size_t>(s)].frames = std::move(frames);
     if (l->current == s) {
         l->frame = -1;
@@ -140,13 +145,9 @@ void Animator::SetFrames(const std::string& state, std::vector<std::shared_ptr<S
 }
 
 void Animator::AddEvent(const std::string& state, float normalizedTime, std::string operation, int layer) {
-    Layer* l = FindLayer(layer);
-    int s = l ? FindState(*l, state) : -1;
-    if (s < 0) {
-        Log::Error("Animator" + Where(node) + ": no state " + Log::Escape(state) + " on layer " +
-                   std::to_string(layer) + " for the event " + Log::Escape(operation));
-        return;
-    }
+    Layer* l = nullptr;
+    const int s = StateFor(state, layer, "the event " + Log::Escape(operation), l);
+    if (s < 0) return;
     if (operation.empty()) {
         Log::Error("Animator" + Where(node) + ": an event of " + Log::Escape(state) + " has no operation name");
         return;
@@ -160,6 +161,33 @@ void Animator::AddEvent(const std::string& state, float normalizedTime, std::str
     auto at = std::upper_bound(events.begin(), events.end(), normalizedTime,
                                [](float t, const Event& e) { return t < e.at; });
     events.insert(at, Event{normalizedTime, std::make_shared<const std::string>(std::move(operation))});
+}
+
+void Animator::AddCurve(const std::string& state, std::vector<glm::vec2> keys, std::function<void(float)> apply, int layer) {
+    Layer* l = nullptr;
+    const int s = StateFor(state, layer, "a curve", l);
+    if (s < 0) return;
+    std::erase_if(keys, [](const glm::vec2& k) { return !std::isfinite(k.x) || !std::isfinite(k.y); });
+    if (keys.empty() || !apply) {
+        Log::Error("Animator" + Where(node) + ": a curve of " + Log::Escape(state) + " needs keys and somewhere to apply them");
+        return;
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
+    l->states[static_cast<std::size_t>(s)].curves.push_back(Curve{std::move(keys), std::move(apply)});
+    if (l->current == s) ApplyCurves(layer);
+}
+
+float Animator::CurveValue(const std::vector<glm::vec2>& keys, float t) {
+    if (keys.empty()) return 0.0f;
+    if (!(t > keys.front().x)) return keys.front().y;
+    if (t >= keys.back().x) return keys.back().y;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const glm::vec2 a = keys[i - 1], b = keys[i];
+        if (t > b.x) continue;
+        const float span = b.x - a.x;
+        return span > 0 ? a.y + (b.y - a.y) * (t - a.x) / span : b.y;
+    }
+    return keys.back().y;
 }
 
 void Animator::AddTransition(const std::string& from, const std::string& to, const std::string& trigger, int layer) {
@@ -243,6 +271,7 @@ void Animator::Enter(int layer, int state) {
     ++l.entries;
     l.frame = -1;
     ShowFrame(layer);
+    ApplyCurves(layer);
 }
 
 bool Animator::TakeTriggerTransition(int layer) {
@@ -304,6 +333,7 @@ void Animator::AdvanceLayer(int layer, double seconds) {
     int state = l.current;
     unsigned entry = l.entries;
     ShowFrame(layer);
+    ApplyCurves(layer);
     if (!FireEvents(layer, state, from, to, inclusiveStart, entry)) return;
     if (exits) Enter(layer, exitTo);
 }
@@ -350,6 +380,16 @@ void Animator::ShowFrame(int layer) {
     l.frame = index;
     if (!node) return;
     if (auto* renderer = node->GetComponent<SpriteRenderer>()) renderer->sprite = s.frames[static_cast<std::size_t>(index)];
+}
+
+void Animator::ApplyCurves(int layer) {
+    const Layer& l = layers[static_cast<std::size_t>(layer)];
+    if (l.current < 0) return;
+    const State& s = l.states[static_cast<std::size_t>(l.current)];
+    if (s.curves.empty()) return;
+    const double n = l.time / s.length;
+    const float place = static_cast<float>(s.loop ? n - std::floor(n) : std::min(n, 1.0));
+    for (const Curve& c : s.curves) c.apply(CurveValue(c.keys, place));
 }
 
 void Animator::Send(const std::string& operation) {

@@ -9,6 +9,7 @@
 //   anim->AddEvent("Attack", 0.5f, "SpawnBullets");   // OnMessage("SpawnBullets") half way through
 //   anim->AddTransition("Attack", "Idle", "");         // back to Idle when the attack ends
 //   anim->AddTransition("", "Attack", "attack");       // from any state on the trigger "attack"
+//   anim->AddCurve("Attack", {{0, 1}, {1, 0}}, [group](float a) { group->alpha = a; });  // fades out
 //   anim->Play("Attack");
 //
 // Clock: an engine system advances every active, enabled animator once per frame, after the
@@ -22,8 +23,12 @@
 // finishing state takes its exit transition (what is left of that advance is not carried into
 // the next state). A state starts at time 0: one entered by Play, by an event or by an exit
 // transition first moves at the next advance, one entered by a trigger moves in the advance that
-// took the trigger. Its events at time 0 fire on the first advance it moves in.
+// took the trigger. Its events at time 0 fire on the first advance it moves in. Its curves give
+// their values when it is entered and, each advance it moves in, before its events fire.
 
+#include <glm/glm.hpp>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +55,14 @@ public:
     // `normalizedTime` (0 its start, 1 its end): once per pass, every pass of a loop, also when one
     // advance passes several events or wraps the loop (each fires once, in time order).
     void AddEvent(const std::string& state, float normalizedTime, std::string operation, int layer = 0);
+    // A value that follows the state's place in its pass: `keys` are (normalized time, value),
+    // linear between them and held before the first and after the last. `apply` receives it
+    // whenever the state is entered and each advance it moves in; it should only set values (an
+    // animated alpha, scale or colour), not change the animator. No keys is refused with a logged
+    // error.
+    void AddCurve(const std::string& state, std::vector<glm::vec2> keys, std::function<void(float)> apply, int layer = 0);
+    // The value of `keys` at normalized time t (as AddCurve reads them; 0 for no keys).
+    static float CurveValue(const std::vector<glm::vec2>& keys, float t);
     // `from` "" means from any state. `trigger` "" makes an exit transition: taken when `from`
     // ends a pass (a state that does not loop: when it reaches its end).
     void AddTransition(const std::string& from, const std::string& to, const std::string& trigger, int layer = 0);
@@ -93,12 +106,17 @@ private:
         float at;  // normalized
         std::shared_ptr<const std::string> operation;
     };
+    struct Curve {
+        std::vector<glm::vec2> keys;  // by time
+        std::function<void(float)> apply;
+    };
     struct State {
         std::string name;
         float length;
         bool loop;
         std::vector<Event> events;  // by time
         std::vector<std::shared_ptr<Sprite>> frames;
+        std::vector<Curve> curves;
     };
     struct Transition {
         int from;  // -1: any state
@@ -118,6 +136,8 @@ private:
     Layer* FindLayer(int layer);
     const Layer* FindLayer(int layer) const;
     static int FindState(const Layer& l, const std::string& name);
+    // The state's index on the layer (and the layer), or -1 with a logged error naming `what`.
+    int StateFor(const std::string& state, int layer, const std::string& what, Layer*& l);
     bool Running() const;
     void Enter(int layer, int state);
     bool TakeTriggerTransition(int layer);
@@ -125,6 +145,7 @@ private:
     void AdvanceLayer(int layer, double seconds);
     bool FireEvents(int layer, int state, double from, double to, bool inclusiveStart, unsigned entry);
     void ShowFrame(int layer);
+    void ApplyCurves(int layer);
     void Send(const std::string& operation);
 
     std::vector<Layer> layers;

@@ -125,4 +125,11 @@ Camera* Camera::Main() {
     return tagged ? tagged : any;
 }
 
+Camera* Camera::First() {
+    Camera* first = nullptr;
+    for (Camera* camera : Registry())
+        if (IsLive(camera) && (!first || TreeOrderBefore(camera->node, first->node))) first = camera;
+    return first;
+}
+
 }  // namespace engine

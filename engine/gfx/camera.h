@@ -53,6 +53,9 @@ public:
     // The first enabled camera on an active node tagged "MainCamera", else the first enabled
     // camera on an active node, else nullptr ("first" in the order of the scene tree).
     static Camera* Main();
+    // The first enabled camera on an active node in the order of the scene tree, tag or not;
+    // nullptr when there is none.
+    static Camera* First();
 };
 
 }  // namespace engine

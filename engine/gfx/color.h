@@ -23,6 +23,11 @@ struct Color {
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
     static constexpr Color Yellow() { return {1, 0.92f, 0.016f, 1}; }
     static constexpr Color Gray() { return {0.5f, 0.5f, 0.5f, 1}; }
+    // 0xrrggbb as written in a colour table.
+    static constexpr Color FromRgb(unsigned rgb, float alpha = 1) {
+        return {static_cast<float>((rgb >> 16) & 0xffu) / 255.0f, static_cast<float>((rgb >> 8) & 0xffu) / 255.0f,
+                static_cast<float>(rgb & 0xffu) / 255.0f, alpha};
+    }
 
     // t is clamped to [0, 1].
     static Color Lerp(const Color& from, const Color& to, float t);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/camera.h"
 #include "engine/gfx/window.h"
 #include "engine/scene/log.h"
 #include "engine/scene/node.h"
@@ -37,20 +38,32 @@ void Canvas::OnAttach() {
     Refresh();
 }
 
+glm::vec4 Canvas::ScreenArea() const {
+    const glm::vec4 whole(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const Camera* camera = renderCamera.Get();
+    if (!camera || !camera->enabled || !camera->node->ActiveInHierarchy()) return whole;
+    const glm::vec4 view = camera->PixelRect();
+    // A camera that shows nothing leaves the canvas on the whole screen.
+    return view.z > 0 && view.w > 0 ? view : whole;
+}
+
 void Canvas::Refresh() {
     if (node->Parent()) return;
-    const glm::ivec2 now(Screen::width(), Screen::height());
-    const bool same = now == screen && referenceResolution == laidOutReference && matchWidthOrHeight == laidOutMatch;
+    const glm::vec4 now = ScreenArea();
+    const glm::vec3 origin(now.x, now.y, 0.0f);
+    const bool same = now == area && referenceResolution == laidOutReference && matchWidthOrHeight == laidOutMatch;
     const glm::vec3 wantScale(scale);
-    if (same && node->LocalPosition() == glm::vec3(0.0f) && node->LocalScale() == wantScale) return;
-    screen = now;
+    if (same && node->LocalPosition() == origin && node->LocalScale() == wantScale) return;
+    area = now;
     laidOutReference = referenceResolution;
     laidOutMatch = matchWidthOrHeight;
-    scale = ScaleFactorFor(glm::vec2(now), referenceResolution, matchWidthOrHeight);
-    node->SetLocalPosition(glm::vec3(0.0f));
+    const glm::vec2 size(now.z, now.w);
+    scale = ScaleFactorFor(size, referenceResolution, matchWidthOrHeight);
+    node->SetLocalPosition(origin);
     node->SetLocalRotation(glm::quat(1, 0, 0, 0));
     node->SetLocalScale(glm::vec3(scale));
-    rectTransform->Set({0, 0}, {0, 0}, {0, 0}, {0, 0}, glm::vec2(now) / scale);
+    // A root's anchored position is its node's position: the corner of the area.
+    rectTransform->Set({0, 0}, {0, 0}, {0, 0}, {now.x, now.y}, size / scale);
 }
 
 }  // namespace engine

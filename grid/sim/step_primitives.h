@@ -186,4 +186,13 @@ struct Visit {
     bool SpriteSlotAlive(int slot) const;
     void SetSpriteSlotPosition(int slot, int x, int y);
     void ClearSpriteSlot(int slot);
+    // bomb, meteor and nuclearBomb carry a sprite slot in para1.
+    static bool HasSpriteSlot(ElementType type) {
+        return type == ElementType::bomb || type == ElementType::meteor || type == ElementType::nuclearBomb;
+    }
+    // Before a rule overwrites `target`: clears the alive flag of its sprite slot when it is a
+    // bomb, meteor or nuclear bomb whose para1 names a slot (a cell without one carries -1).
+    void ReleaseSpriteSlotOf(const BaseElement& target) {
+        if (HasSpriteSlot(target.elementType)) ClearSpriteSlot(target.para1);
+    }
 };

@@ -279,6 +279,29 @@ void GridMgr::ReleaseSpriteSlotOf(const BaseElement& cell) {
         indexObjectScreens[static_cast<std::size_t>(cell.para1)] = false;
 }
 
+int GridMgr::TakeSpriteSlot(int x, int y, glm::vec2 worldPos, float angle) {
+    BaseElement* cell = TileAt(x, y);
+    if (!cell || !HasSpriteSlot(cell->elementType)) return -1;
+    cell->para1 = -1;
+    auto prefab = dictPrefabElements.find(cell->elementType);
+    if (prefab == dictPrefabElements.end() || !prefab->second) return -1;
+    for (int i = 0; i < kMaxObjectScreenLayer; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        const Node* held = Node::Resolve(listBombObjects[slot]);
+        if (held && held->ActiveInHierarchy()) continue;
+        Node* sprite = SimplePool::Spawn(prefab->second, {worldPos.x, worldPos.y, 0.0f},
+                                         engine::QuatFromEuler({0.0f, 0.0f, angle}));
+        if (!sprite) return -1;
+        listBombObjects[slot] = sprite->Ref();
+        indexObjectScreens[slot] = true;
+        posXobjects[slot] = x;
+        posYobjects[slot] = y;
+        cell->para1 = i;
+        return i;
+    }
+    return -1;
+}
+
 void GridMgr::ShuffleIndexs(std::vector<std::int32_t>& indexs, int count) {
     if (count <= 0) {
         indexs.clear();

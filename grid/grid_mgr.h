@@ -237,6 +237,13 @@ public:
     // Clears the alive flag of the cell's sprite slot when it is a bomb, meteor or nuclear bomb
     // whose para1 names a slot; any other para1 (a cell without a slot, a damaged one) is left alone.
     void ReleaseSpriteSlotOf(const BaseElement& cell);
+    // Gives the bomb, meteor or nuclear-bomb cell at (x, y) a sprite slot, as the placers do: the
+    // first slot whose sprite is gone or inactive gets a sprite of the element's template from the
+    // pool at `worldPos`, turned `angle` degrees about the view axis; the slot is flagged alive, its
+    // position is the cell's (so the sprite stays on the cell until the cell first moves) and the
+    // cell's para1 names it. Returns the slot; -1 when every slot is busy, the cell is not of such
+    // an element or its template is missing: the cell then carries -1 and shows no sprite.
+    int TakeSpriteSlot(int x, int y, glm::vec2 worldPos, float angle = 0.0f);
 
     // Fills `indexs` with 0 .. count - 1 in a uniformly random order (Fisher-Yates over the engine's
     // random generator: the same distribution as UltilsFuntion::ShuffleList, in linear time).

@@ -11,6 +11,8 @@ constexpr std::int32_t kFireHeat = 1450;            // the temperature a fire ne
 constexpr std::int32_t kLavaHeatLoss = 30;          // what is lost passing heat from lava
 constexpr std::int32_t kCoolingFrom = 101;          // a cell this hot cools on every visit
 constexpr std::int32_t kCoolingStep = 25;
+constexpr std::int32_t kBlastSparkLifeMin = 30;     // a blast's sparks live 30 .. 59 visits
+constexpr std::int32_t kBlastSparkLifeSpan = 30;
 
 // 32-bit wrap-around subtraction (damaged temperatures must not overflow).
 constexpr std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
@@ -37,6 +39,11 @@ RGBA32 Visit::Pick(const PaletteColor& color) {
 
 void Visit::SwapWith(const Slot& target) {
     BaseElement other = job.arrayTiles[target.index];
+    // A bomb, meteor or nuclear bomb takes its sprite slot along wherever a swap moves it, also
+    // when it is the cell pushed aside (a meteor flies through bombs, a nuclear bomb sinks
+    // through them), so its sprite never stays behind on a cell it has left.
+    if (HasSpriteSlot(other.elementType)) SetSpriteSlotPosition(other.para1, cell.x, cell.y);
+    if (HasSpriteSlot(cell.elementType)) SetSpriteSlotPosition(cell.para1, target.x, target.y);
     other.SetPosMatrix(cell.x, cell.y);
     cell.SetPosMatrix(target.x, target.y);
     job.arrayTiles[index] = other;
@@ -170,4 +177,18 @@ void Visit::SetSpriteSlotPosition(int slot, int x, int y) {
 
 void Visit::ClearSpriteSlot(int slot) {
     if (IsSpriteSlot(slot) && job.indexObjectScreenLayeer != nullptr) job.indexObjectScreenLayeer[slot] = false;
+}
+
+void Visit::Explosion(int rangeX, int rangeY, int sparkPerMille) {
+    Explosion(rangeX, rangeY, glm::ivec2(0, 0), [&](const Slot& s) {
+        if (ChancePerMille(sparkPerMille))
+            BlastSpark(s);
+        else
+            Change(s, ElementType::fire, RandomColor(job.Color32Fire));
+    });
+}
+
+void Visit::BlastSpark(const Slot& slot) {
+    Change(slot, ElementType::spark, job.Color32Spark.At(0));
+    Tile(slot).para1 = kBlastSparkLifeMin + R.NextInt(0, kBlastSparkLifeSpan);
 }

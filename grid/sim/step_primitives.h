@@ -195,4 +195,52 @@ struct Visit {
     void ReleaseSpriteSlotOf(const BaseElement& target) {
         if (HasSpriteSlot(target.elementType)) ClearSpriteSlot(target.para1);
     }
+
+    // ---- explosions (bombs, grenades and meteors blast an area)
+    // Diamond, metal, bombs and meteors come through a blast, and a meteor's burning band, untouched.
+    static bool SparedByBlast(const BaseElement& target) {
+        return target.elementType == ElementType::diamond || target.elementType == ElementType::metal ||
+               target.elementType == ElementType::bomb || target.elementType == ElementType::meteor;
+    }
+    // An inside neighbour becomes `type` with `color` (through its own element change).
+    void Change(const Slot& slot, ElementType type, RGBA32 color) {
+        BaseElement n = Tile(slot);
+        n.SetBaseInfo(type, color);
+        Tile(slot) = n;
+    }
+    // Takes the copy again from the visited cell's slot after a rule changed that slot through the
+    // grid; the copy keeps its position.
+    void Reread() {
+        const int x = cell.x, y = cell.y;
+        cell = job.arrayTiles[index];
+        cell.SetPosMatrix(x, y);
+    }
+    // The explosion: for every offset (dx, dy), dx = -rangeX .. rangeX (outer), dy = -rangeY ..
+    // rangeY (inner), the cell at the visited cell + shift + (dx, dy) is hit when it is inside, not
+    // spared, and its whole offset o from the visited cell (shift included) has o.x^2 + o.y^2 <
+    // rangeX * rangeY. hit(slot) changes a hit cell; a nuclear bomb among them gives its sprite slot
+    // back first, so no sprite is left behind where it was. The visited cell may be hit itself: the
+    // rule writes its copy back before the blast, and the copy is read again after it.
+    template <class Hit>
+    void Explosion(int rangeX, int rangeY, glm::ivec2 shift, Hit&& hit) {
+        const std::int64_t reach = static_cast<std::int64_t>(rangeX) * rangeY;
+        for (int dx = -rangeX; dx <= rangeX; ++dx)
+            for (int dy = -rangeY; dy <= rangeY; ++dy) {
+                const glm::ivec2 offset = shift + glm::ivec2(dx, dy);
+                if (static_cast<std::int64_t>(offset.x) * offset.x + static_cast<std::int64_t>(offset.y) * offset.y >=
+                    reach)
+                    continue;
+                const Slot s = At(offset);
+                if (!s.Inside() || SparedByBlast(Tile(s))) continue;
+                ReleaseSpriteSlotOf(Tile(s));
+                hit(s);
+            }
+        Reread();
+    }
+    // The blast of bombs and grenades, centred on the visited cell: each hit cell becomes a
+    // short-lived blast spark when a draw of 1000 falls below `sparkPerMille`, else fire (random
+    // colour).
+    void Explosion(int rangeX, int rangeY, int sparkPerMille);
+    // A hit cell becomes a spark (Color32Spark[0]) with a short life, 30 + NextInt(0, 30).
+    void BlastSpark(const Slot& slot);
 };

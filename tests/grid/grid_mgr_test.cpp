@@ -28,6 +28,7 @@
 #include "shell/prefs_mgr.h"
 #include "shell/scenes.h"
 #include "shell/simple_pool.h"
+#include "tests/grid/sprite_slots_hold.h"
 #include "tests/shell/shell_fixture.h"
 
 using engine::Node;
@@ -353,6 +354,70 @@ TEST_F(GridMgrTest, SpritesRideOnTheirCellsUntilTheirSlotIsGivenBackAndThenGoBac
     EXPECT_EQ(engine::Node::Resolve(grid->listBombObjects[3]), nullptr);
     // The pool hands the same sprite out again for the next placement.
     EXPECT_EQ(SimplePool::Spawn(meteor, glm::vec3(0), glm::quat(1, 0, 0, 0)), sprite);
+}
+
+// Slots are taken as the placers take them: the first one whose sprite is gone or inactive, with
+// the slot's position set to the cell at once. The 31st cell carries -1 and no sprite; a slot
+// whose cell was erased is free again once the frame has returned its sprite.
+TEST_F(GridMgrTest, TakingSpriteSlotsGivesTheFirstFreeOneAndNoneToThe31stCell) {
+    MakeGrid(40, 40);
+    grid->OnPauseGame();
+    const auto hold = [this] {
+        return SpriteSlotsHold(grid->arrayTiles.data(), grid->grid_width, grid->grid_height,
+                               grid->indexObjectScreens.data(), grid->posXobjects.data(), grid->posYobjects.data());
+    };
+    for (int i = 0; i <= GridMgr::kMaxObjectScreenLayer; ++i) {
+        grid->ChangeTileElement(i % 40, 30 + i / 40, ElementType::bomb);
+        Cell(i % 40, 30 + i / 40).para1 = 5;  // what the cell held before
+        const glm::vec2 at = grid->rootPos + glm::vec2(0.02f * static_cast<float>(i), 0.6f);
+        const int slot = grid->TakeSpriteSlot(i % 40, 30 + i / 40, at);
+        if (i < GridMgr::kMaxObjectScreenLayer) {
+            ASSERT_EQ(slot, i);
+            const Node* sprite = Node::Resolve(grid->listBombObjects[static_cast<size_t>(i)]);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_NEAR(sprite->Position().x, at.x, 1e-6f);
+            EXPECT_EQ(grid->posXobjects[static_cast<size_t>(i)], i % 40);
+        } else {
+            EXPECT_EQ(slot, -1);
+        }
+        EXPECT_EQ(Cell(i % 40, 30 + i / 40).para1, slot);
+        ASSERT_TRUE(hold());
+    }
+    // Not a sprite-carrying cell, or outside: nothing is taken.
+    EXPECT_EQ(grid->TakeSpriteSlot(0, 0, {0, 0}), -1);
+    EXPECT_EQ(grid->TakeSpriteSlot(-1, 0, {0, 0}), -1);
+    EXPECT_EQ(Cell(0, 0).para1, 0);
+
+    grid->EraserCell(4, 30);
+    grid->ChangeTileElement(4, 31, ElementType::nuclearBomb);
+    EXPECT_EQ(grid->TakeSpriteSlot(4, 31, {0, 0}), -1);  // slot 4's sprite is still out
+    grid->OnResumeGame();
+    Frame();  // returns it
+    ASSERT_TRUE(hold());
+    grid->OnPauseGame();
+    grid->ChangeTileElement(4, 31, ElementType::nuclearBomb);  // a fresh one: the first waited a visit
+    ASSERT_EQ(grid->TakeSpriteSlot(4, 31, {0, 0}), 4);
+    ASSERT_TRUE(hold());
+
+    // A nuclear bomb waits two visits before it first moves; its sprite is on its cell meanwhile.
+    grid->OnResumeGame();
+    Frame();
+    const Node* nuclear = Node::Resolve(grid->listBombObjects[4]);
+    ASSERT_NE(nuclear, nullptr);
+    EXPECT_EQ(Cell(4, 31).elementType, ElementType::nuclearBomb);
+    EXPECT_NEAR(nuclear->Position().x, grid->rootPos.x + 0.02f * 4, 1e-6f);
+    EXPECT_NEAR(nuclear->Position().y, grid->rootPos.y + 0.02f * 31, 1e-6f);
+    ASSERT_TRUE(hold());
+}
+
+TEST_F(GridMgrTest, AMeteorsSpriteIsTurnedAboutTheViewAxis) {
+    MakeGrid(20, 20);
+    grid->ChangeTileElement(5, 5, ElementType::meteor);
+    ASSERT_EQ(grid->TakeSpriteSlot(5, 5, grid->rootPos, -45.0f), 0);
+    const Node* sprite = Node::Resolve(grid->listBombObjects[0]);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NEAR(sprite->EulerAngles().z, 315.0f, 1e-3f);
+    EXPECT_NEAR(sprite->EulerAngles().x, 0.0f, 1e-3f);
 }
 
 // ---------------------------------------------------------------- visit order

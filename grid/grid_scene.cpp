@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/gfx/color.h"
+#include "engine/gfx/pixel_art.h"
 #include "engine/gfx/quad_renderer.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
@@ -30,96 +32,59 @@ namespace {
 constexpr int kGridSortingOrder = 0;
 constexpr int kCellSpriteSortingOrder = 10;
 
-struct Ink {
-    char key;
-    engine::Color32 colour;
-};
+// The sprites that ride on bomb, meteor and nuclear-bomb cells, painted in the toolkit's pixel-art
+// look: a one-pixel rim (light round their dark bodies, so they read on the dark grid) and light
+// from above. About 12 cells across, one sprite pixel to a little less than a cell.
+constexpr float kCellSpritePixelsPerUnit = 64;
 
-// A picture from text rows, top row first; '.' (and any key not in the legend) is transparent.
-std::shared_ptr<engine::Texture2D> Draw(std::initializer_list<std::string_view> rows, std::initializer_list<Ink> legend) {
-    const int height = static_cast<int>(rows.size());
-    int width = 0;
-    for (auto row : rows) width = std::max(width, static_cast<int>(row.size()));
-    auto texture = std::make_shared<engine::Texture2D>(width, height);
-    int y = height - 1;  // the texture's row 0 is the bottom one
-    for (auto row : rows) {
-        for (int x = 0; x < static_cast<int>(row.size()); ++x)
-            for (const Ink& ink : legend)
-                if (ink.key == row[x]) texture->SetPixel(x, y, ink.colour);
-        --y;
-    }
-    return texture;
+std::shared_ptr<engine::Sprite> PaintCellSprite(std::span<const std::string_view> rows,
+                                                std::initializer_list<std::pair<char, unsigned>> inks,
+                                                const char* name) {
+    const std::vector<std::pair<char, unsigned>> legend(inks);
+    return engine::PixelArt::Paint(
+        rows,
+        [legend](char key, int, int) {
+            for (const auto& [k, rgb] : legend)
+                if (k == key) return engine::Color::FromRgb(rgb);
+            return engine::Color::Clear();
+        },
+        kCellSpritePixelsPerUnit, name);
 }
 
-// Outline, body, highlight, fuse, spark.
+// A round black bomb with a highlight, its fuse burning at the top right.
 std::shared_ptr<engine::Sprite> BombSprite() {
-    static auto sprite = engine::Sprite::FromTexture(
-        Draw({
-                 ".........yr.",
-                 "........ryy.",
-                 ".......f.r..",
-                 "......f.....",
-                 "....oooo....",
-                 "..oobbbboo..",
-                 ".obhhbbbbbo.",
-                 ".obhbbbbbbo.",
-                 ".obbbbbbbbo.",
-                 ".obbbbbbbso.",
-                 "..obbbbsso..",
-                 "...oooooo...",
-             },
-             {{'o', {17, 18, 22, 255}}, {'b', {46, 48, 58, 255}}, {'h', {120, 126, 146, 255}},
-              {'s', {30, 31, 38, 255}}, {'f', {201, 164, 92, 255}}, {'y', {255, 216, 74, 255}},
-              {'r', {255, 138, 61, 255}}}),
-        60);
+    static constexpr std::string_view kRows[] = {
+        "..........yr..", ".........ryy..", "........f.r...", ".......f......", "......f.......",
+        ".....bbbb.....", "...bbbbbbbb...", "..bbhhbbbbbb..", ".bbhhbbbbbbbb.", ".bbhbbbbbbbbb.",
+        ".bbbbbbbbbbbb.", ".bbbbbbbbbbsb.", "..bbbbbbbbsb..", "...bbbbbbbb...", ".....bbbb.....",
+    };
+    static auto sprite = PaintCellSprite(
+        kRows, {{'b', 0x2e3140}, {'h', 0x8a90a2}, {'s', 0x1c1e27}, {'f', 0xc9a45c}, {'y', 0xffd84a}, {'r', 0xff8a3d}},
+        "BombSprite");
     return sprite;
 }
 
 // A rock with a fiery tail above it (it falls; the placer turns it for a slanted flight).
 std::shared_ptr<engine::Sprite> MeteorSprite() {
-    static auto sprite = engine::Sprite::FromTexture(
-        Draw({
-                 "...y....y...",
-                 "...fy..yf...",
-                 "..ffy.yyf...",
-                 "..fyyyyyff..",
-                 "..ffyyyyf...",
-                 "...kkkkkk...",
-                 "..krrgrrrk..",
-                 ".krgrrrrrrk.",
-                 ".krrrrrgrrk.",
-                 ".krrgrrrrrk.",
-                 "..krrrrrrk..",
-                 "...kkkkkk...",
-             },
-             {{'k', {40, 26, 20, 255}}, {'r', {138, 90, 58, 255}}, {'g', {170, 118, 74, 255}},
-              {'f', {255, 106, 26, 255}}, {'y', {255, 210, 63, 255}}}),
-        50);
+    static constexpr std::string_view kRows[] = {
+        "..y...y...y...", "..fy..yy.yf...", "...fyyyyyff...", "..ffyyyyyyf...", "...ffyyyyff...",
+        "....rrrrrr....", "...rrgrrrdrr..", "..rrgggrrrrr..", "..rgrrrrdrrr..", "..rrrrrrrrgr..",
+        "..rrdrrrrrrr..", "...rrrrgrrr...", "....rrrrrr....",
+    };
+    static auto sprite = PaintCellSprite(
+        kRows, {{'r', 0x8a5a3a}, {'g', 0xb07c50}, {'d', 0x5a3a26}, {'f', 0xff6a1a}, {'y', 0xffd23f}}, "MeteorSprite");
     return sprite;
 }
 
-// An olive capsule with tail fins on top and a yellow warning band.
+// A fat olive bomb falling nose down: a box fin on top and a band of yellow warning stripes.
 std::shared_ptr<engine::Sprite> NuclearBombSprite() {
-    static auto sprite = engine::Sprite::FromTexture(
-        Draw({
-                 "...kk....kk...",
-                 "...kgk..kgk...",
-                 "....kgkkgk....",
-                 ".....kggk.....",
-                 "....kgggGk....",
-                 "...kggggGGk...",
-                 "...kyyyyyyk...",
-                 "...kykyykyk...",
-                 "...kyyyyyyk...",
-                 "...kggggGGk...",
-                 "...kgggggGk...",
-                 "....kggggk....",
-                 ".....kggk.....",
-                 "......kk......",
-             },
-             {{'k', {30, 36, 24, 255}}, {'g', {90, 106, 58, 255}}, {'G', {122, 140, 80, 255}},
-              {'y', {255, 216, 74, 255}}}),
-        50);
+    static constexpr std::string_view kRows[] = {
+        "....kkkkkk....", "....k.kk.k....", "....kkkkkk....", ".....kggk.....", "....gggggG....",
+        "...ggggggGG...", "..gggggggGGG..", "..yykkyykkyy..", "..ykkyykkyyk..", "..kkyykkyykk..",
+        "..gggggggGGG..", "...ggggggGG...", "....ggggGG....", ".....gggG.....", "......gg......",
+    };
+    static auto sprite = PaintCellSprite(kRows, {{'k', 0x2a3020}, {'g', 0x5a6a3a}, {'G', 0x7a8c50}, {'y', 0xffd84a}},
+                                         "NuclearBombSprite");
     return sprite;
 }
 

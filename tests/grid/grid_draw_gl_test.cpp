@@ -5,65 +5,25 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/headless_window.h"
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
-#include "engine/gfx/renderer.h"
-#include "engine/gfx/text.h"
-#include "engine/gfx/window.h"
 #include "engine/data/image.h"
 #include "engine/scene/node.h"
-#include "engine/scene/random.h"
-#include "engine/data/resources.h"
 #include "engine/scene/world.h"
 #include "grid/grid_mgr.h"
 #include "grid/grid_palettes.h"
-#include "grid/grid_scene.h"
-#include "shell/game_mgr.h"
-#include "shell/mode_registry.h"
-#include "shell/scene_mgr.h"
-#include "shell/scenes.h"
 #include "shell/simple_pool.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/grid/grid_gl_fixture.h"
 
 using engine::Color32;
 using engine::Node;
 
 namespace {
 
-constexpr int kWidth = 540, kHeight = 1170;
-// The play area starts 364 of 2520 canvas units up: 169 pixels.
-constexpr int kPlayBottom = 169;
-
-class GridDraw : public ShellTest {
+class GridDraw : public GridGlTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(OpenHeadlessWindow(kWidth, kHeight)); }
-    static void TearDownTestSuite() { CloseHeadlessWindow(); }
-    void SetUp() override {
-        if (!engine::Window::IsOpen()) GTEST_SKIP() << "no window";
-        ShellTest::SetUp();
-        engine::Random::InitState(11);
-    }
-    void TearDown() override {
-        ModeRegistry::Clear();
-        ShellTest::TearDown();
-    }
-    static engine::Image Draw() {
-        engine::RenderSystem::Render();
-        engine::Image image;
-        EXPECT_TRUE(engine::RenderSystem::ReadPixels(image));
-        engine::Window::Swap();
-        return image;
-    }
-    // Counted from the bottom-left, as the screen counts.
-    static Color32 At(const engine::Image& image, int x, int y) {
-        const uint8_t* p = &image.rgba[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
+    GridDraw() : GridGlTest(11) {}
 };
 
 // A small landscape: sand dunes, a pool of water, a brick wall, a diamond, metal, lava, fire,
@@ -113,19 +73,8 @@ void PaintScene(GridMgr& g) {
 }
 
 TEST_F(GridDraw, TheGridFillsThePlayAreaWithCrispCells) {
-    RegisterShellContent();
-    RegisterGridContent();
-    engine::World::Get().LoadScene(kMainSceneName);
-    // Start-up completes one second after the root is made; then the mode is entered as the home
-    // screen's button does.
-    Frames(95);
-    GameMgr* root = GameMgr::instance;
-    ASSERT_NE(root, nullptr);
-    ASSERT_TRUE(root->StartupCompleted());
-    root->sceneMgr->LoadGameplayQuarn();
-    GridMgr* grid = GridMgr::instance;
+    GridMgr* grid = EnterGridMode();
     ASSERT_NE(grid, nullptr);
-    ASSERT_TRUE(root->quarnObject->ActiveInHierarchy());
     ASSERT_EQ(grid->grid_width, 231);
     ASSERT_EQ(grid->grid_height, 428);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -42,19 +43,30 @@ bool FromPalette(const Palette& palette, RGBA32 c) {
 
 std::string Name(ET type) { return std::string(EnumName(type)); }
 
+// How many of `draws` (each a NextInt(0, 100)) pass a chance of `percent`.
+int Passing(const std::vector<int>& draws, int percent) {
+    return static_cast<int>(std::count_if(draws.begin(), draws.end(), [=](int d) { return d < percent; }));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fire and flame
 
-class FireRising : public ::testing::TestWithParam<ET> {};
+// A case that is one element, printed by its name.
+struct Element {
+    ET type;
+};
+void PrintTo(const Element& e, std::ostream* os) { *os << Name(e.type); }
+
+class FireRising : public ::testing::TestWithParam<Element> {};
 
 // The rise delay is reloaded first, then one draw of 100 picks Up (below 80), UpLeft (below 90)
 // or UpRight; the fire moves only into air.
 TEST_P(FireRising, RisesIntoTheDrawnAirCellEightyTenTen) {
-    const ET type = GetParam();
+    const ET type = GetParam().type;
     const bool flame = type == ET::flame;
     const int minDelay = flame ? FlameConfig::MinDelayFlyUp : FireConfig::MinDelayFlyUp;
     const int maxDelay = flame ? FlameConfig::MaxDelayFlyUp : FireConfig::MaxDelayFlyUp;
-    int seen[3] = {0, 0, 0};
+    std::vector<int> rolls;
     for (std::uint32_t seed = 1; seed <= 400; ++seed) {
         TestGrid g(5, 5);
         BaseElement& f = g.Put(2, 2, type);
@@ -65,7 +77,7 @@ TEST_P(FireRising, RisesIntoTheDrawnAirCellEightyTenTen) {
         const int r = draws.NextInt(0, 100);
         const int dir = r < 80 ? 0 : r < 90 ? 1 : 2;
         const int dx[3] = {0, -1, 1};
-        ++seen[dir];
+        rolls.push_back(r);
 
         const int at = RunRule(g, 2, 2, seed);
         ASSERT_EQ(at, g.Index(2 + dx[dir], 3)) << "seed " << seed;
@@ -75,22 +87,21 @@ TEST_P(FireRising, RisesIntoTheDrawnAirCellEightyTenTen) {
         EXPECT_EQ(moved.para1, delay);
         EXPECT_EQ(g.At(2, 2).elementType, ET::air);
     }
-    // Roughly 80 / 10 / 10 of the 400 seeds.
-    EXPECT_GT(seen[0], 280);
-    EXPECT_GT(seen[1], 15);
-    EXPECT_GT(seen[2], 15);
+    // These seeds tell the 80 / 90 splits from one a point lower or higher.
+    for (const int split : {80, 90})
+        for (const int other : {split - 1, split + 1}) EXPECT_NE(Passing(rolls, other), Passing(rolls, split)) << other;
 }
 
 TEST_P(FireRising, VanishesWhenItsTargetLeavesTheGrid) {
     for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         TestGrid g(3, 3);
-        BaseElement& f = g.Put(1, 2, GetParam());  // top row: all three targets are outside
+        BaseElement& f = g.Put(1, 2, GetParam().type);  // top row: all three targets are outside
         f.para0 = 50;
         f.para1 = 1;
         RunRule(g, 1, 2, seed);
         EXPECT_EQ(g.At(1, 2).elementType, ET::air) << "seed " << seed;
         EXPECT_TRUE(FromPalette(g.job.Color32Air, g.At(1, 2).color));
-        EXPECT_EQ(g.Count(GetParam()), 0);
+        EXPECT_EQ(g.Count(GetParam().type), 0);
     }
 }
 
@@ -98,11 +109,11 @@ TEST_P(FireRising, VanishesWhenItsTargetLeavesTheGrid) {
 TEST_P(FireRising, UnderACeilingWaitsAndDiesWhenItsLifeIsOver) {
     TestGrid g(3, 2);
     g.Fill(0, 1, 2, 1, ET::brick);
-    const int life = g.Put(1, 0, GetParam()).para0;
+    const int life = g.Put(1, 0, GetParam().type).para0;
     ASSERT_GT(life, 1);
     for (int step = 1; step < life; ++step) {
         g.Step(step);
-        ASSERT_EQ(g.At(1, 0).elementType, GetParam()) << "step " << step;
+        ASSERT_EQ(g.At(1, 0).elementType, GetParam().type) << "step " << step;
         EXPECT_EQ(g.At(1, 0).para0, life - step);
     }
     g.Step(life);
@@ -112,20 +123,20 @@ TEST_P(FireRising, UnderACeilingWaitsAndDiesWhenItsLifeIsOver) {
 
 TEST_P(FireRising, ACellOfFireRisesThroughOpenAirAndIsGoneWithinItsLongestLife) {
     TestGrid g(7, 40);
-    g.Put(3, 0, GetParam());
+    g.Put(3, 0, GetParam().type);
     int highest = 0;
     for (int step = 1; step <= std::max(FireConfig::MaxLifeTime, FlameConfig::MaxLifeTime); ++step) {
         g.Step(step * 37);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 7; ++x)
-                if (g.At(x, y).elementType == GetParam()) highest = std::max(highest, y);
+                if (g.At(x, y).elementType == GetParam().type) highest = std::max(highest, y);
     }
     EXPECT_GE(highest, 5);
-    EXPECT_EQ(g.Count(GetParam()), 0);
+    EXPECT_EQ(g.Count(GetParam().type), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FireAndFlame, FireRising, ::testing::Values(ET::fire, ET::flame),
-                         [](const auto& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(FireAndFlame, FireRising, ::testing::Values(Element{ET::fire}, Element{ET::flame}),
+                         [](const auto& info) { return Name(info.param.type); });
 
 // ---------------------------------------------------------------------------------------------
 // Burning solids: ignition
@@ -135,6 +146,7 @@ struct IgnitionCase {
     std::int32_t fireHeat;  // temperature of the burning neighbours
     int contacts;           // visits until the solid burns
 };
+void PrintTo(const IgnitionCase& c, std::ostream* os) { *os << Name(c.solid) + "_heat" + std::to_string(c.fireHeat); }
 
 class FireIgnition : public ::testing::TestWithParam<IgnitionCase> {};
 
@@ -174,9 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Solids, FireIgnition,
                                            IgnitionCase{ET::coal, 30, 30}, IgnitionCase{ET::candleWick, 30, 3},
                                            IgnitionCase{ET::wood, 1000, 1}, IgnitionCase{ET::coal, 1000, 1},
                                            IgnitionCase{ET::candleWick, 1000, 1}),
-                         [](const auto& info) {
-                             return Name(info.param.solid) + "_heat" + std::to_string(info.param.fireHeat);
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // Burning solids: spread, emission, burn-out
@@ -186,12 +196,17 @@ struct SpreadCase {
     ET neighbour;
     bool spreads;
 };
+void PrintTo(const SpreadCase& c, std::ostream* os) { *os << Name(c.burner) + "_to_" + Name(c.neighbour); }
 
 class FireSpread : public ::testing::TestWithParam<SpreadCase> {};
 
+// All eight neighbours are of one kind and no air is around, so the visit's only draws are the
+// spread chances, one per neighbour of a spreading kind in scan order: neighbour k is set alight
+// exactly when the k-th draw is below 80.
 TEST_P(FireSpread, ABurningSolidSetsItsOwnKindsAlightEightyPercentOnceItsDelayIsOut) {
     const SpreadCase& c = GetParam();
     int lit = 0;
+    std::vector<int> draws;
     for (std::uint32_t seed = 1; seed <= 100; ++seed) {
         TestGrid g(3, 3);
         g.Fill(0, 0, 2, 2, c.neighbour);
@@ -200,17 +215,26 @@ TEST_P(FireSpread, ABurningSolidSetsItsOwnKindsAlightEightyPercentOnceItsDelayIs
         b.para1 = 1;
         b.para2 = 1;
         RunRule(g, 1, 1, seed);
+        XorShift32 source = SourceFor(seed);
         for (int k = 0; k < 8; ++k) {
             const BaseElement& n = g.At(1 + kIndexAroundTiles[k].x, 1 + kIndexAroundTiles[k].y);
             ASSERT_EQ(n.elementType, c.neighbour);
-            if (n.para2 != 1) continue;
+            bool expectLit = false;
+            if (c.spreads) {
+                draws.push_back(source.NextInt(0, 100));
+                expectLit = draws.back() < 80;
+            }
+            ASSERT_EQ(n.para2 == 1, expectLit) << "seed " << seed << " neighbour " << k;
+            if (!expectLit) continue;
             ++lit;
             EXPECT_EQ(n.color == g.job.Color32Lava.At(1), c.burner == ET::coal);
         }
     }
     if (c.spreads) {
-        EXPECT_GT(lit, 560);  // 80 % of 800
-        EXPECT_LT(lit, 720);
+        EXPECT_EQ(lit, Passing(draws, 80));
+        // These seeds tell 80 % from 79 % and 81 %.
+        EXPECT_NE(Passing(draws, 79), lit);
+        EXPECT_NE(Passing(draws, 81), lit);
     } else {
         EXPECT_EQ(lit, 0);
     }
@@ -239,13 +263,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SpreadCase{ET::coal, ET::treeWood, false}, SpreadCase{ET::candleWick, ET::wood, true},
                       SpreadCase{ET::candleWick, ET::treeWood, true}, SpreadCase{ET::candleWick, ET::candleWick, true},
                       SpreadCase{ET::candleWick, ET::coal, false}),
-    [](const auto& info) { return Name(info.param.burner) + "_to_" + Name(info.param.neighbour); });
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
+
+// The fire a burning wood cell gives off on one visit with the source numbered `seed`, for an
+// emission chance of `percent`: the fire colour entry for each of the eight surrounding cells in
+// scan order, or -1. A cell that burns out first draws its ash chance and its own new colour; then
+// each air neighbour takes one chance draw and, when it catches, one colour draw.
+std::array<int, 8> EmittedFire(std::uint32_t seed, bool burnsOut, const std::array<bool, 8>& air, int percent) {
+    XorShift32 draws = SourceFor(seed);
+    if (burnsOut) {
+        draws.NextUInt();
+        draws.NextUInt();
+    }
+    std::array<int, 8> entries;
+    entries.fill(-1);
+    for (int k = 0; k < 8; ++k)
+        if (air[k] && draws.NextInt(0, 100) < percent) entries[k] = draws.NextInt(0, TestGrid::kPaletteSize);
+    return entries;
+}
+
+int FireCount(const std::array<int, 8>& entries) {
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](int e) { return e >= 0; }));
+}
 
 // Fire given off by a burning solid is only 30 degrees warm; it comes on every visit (70 % per
 // air neighbour), including the visit on which the solid burns out, and never into other cells.
-TEST(FireEmission, BurningSolidsFillAboutSeventyPercentOfTheAirAroundWithWarmFire) {
+TEST(FireEmission, BurningSolidsFillSeventyPercentOfTheAirAroundWithWarmFire) {
     for (const bool burnsOut : {false, true}) {
-        int fires = 0;
+        int fires = 0, fires69 = 0, fires71 = 0;
         for (std::uint32_t seed = 1; seed <= 100; ++seed) {
             TestGrid g(3, 4);
             g.Fill(0, 0, 2, 0, ET::brick);
@@ -254,22 +299,32 @@ TEST(FireEmission, BurningSolidsFillAboutSeventyPercentOfTheAirAroundWithWarmFir
             w.para1 = 100;
             w.para2 = 1;
             g.Put(2, 1, ET::water);
+            std::array<bool, 8> air{};
+            for (int k = 0; k < 8; ++k)
+                air[k] = g.At(1 + kIndexAroundTiles[k].x, 2 + kIndexAroundTiles[k].y).elementType == ET::air;
             RunRule(g, 1, 2, seed);
             const ET left = g.At(1, 2).elementType;
             EXPECT_TRUE(burnsOut ? left == ET::air || left == ET::ash : left == ET::wood);
             EXPECT_EQ(g.At(2, 1).elementType, ET::water);
             EXPECT_EQ(g.Count(ET::brick), 3);
-            for (const BaseElement& c : g.Tiles()) {
-                if (c.elementType != ET::fire) continue;
-                ++fires;
+
+            const std::array<int, 8> expected = EmittedFire(seed, burnsOut, air, 70);
+            for (int k = 0; k < 8; ++k) {
+                const BaseElement& c = g.At(1 + kIndexAroundTiles[k].x, 2 + kIndexAroundTiles[k].y);
+                ASSERT_EQ(c.elementType == ET::fire, expected[k] >= 0) << "seed " << seed << " neighbour " << k;
+                if (expected[k] < 0) continue;
                 EXPECT_EQ(c.temperature, 30);
                 EXPECT_TRUE(c.isFire);
-                EXPECT_TRUE(FromPalette(g.job.Color32Fire, c.color));
+                EXPECT_EQ(c.color, g.job.Color32Fire.At(expected[k]));
             }
+            EXPECT_EQ(g.Count(ET::fire), FireCount(expected));
+            fires += FireCount(expected);
+            fires69 += FireCount(EmittedFire(seed, burnsOut, air, 69));
+            fires71 += FireCount(EmittedFire(seed, burnsOut, air, 71));
         }
-        // 7 air neighbours of the 8 on each of 100 visits.
-        EXPECT_GT(fires, 420) << "burns out " << burnsOut;
-        EXPECT_LT(fires, 560) << "burns out " << burnsOut;
+        // These seeds tell 70 % from 69 % and 71 %.
+        EXPECT_NE(fires69, fires) << "burns out " << burnsOut;
+        EXPECT_NE(fires71, fires) << "burns out " << burnsOut;
     }
 }
 
@@ -288,6 +343,7 @@ struct BurnOutCase {
     bool onBottomRow;
     bool mayLeaveAsh;
 };
+void PrintTo(const BurnOutCase& c, std::ostream* os) { *os << c.name; }
 
 class FireBurnOut : public ::testing::TestWithParam<BurnOutCase> {};
 
@@ -295,6 +351,7 @@ class FireBurnOut : public ::testing::TestWithParam<BurnOutCase> {};
 TEST_P(FireBurnOut, LeavesAshOverAGasOnFifteenPercentAndAirOtherwise) {
     const BurnOutCase& c = GetParam();
     int ash = 0;
+    std::vector<int> rolls;
     for (std::uint32_t seed = 1; seed <= 400; ++seed) {
         TestGrid g(3, 3);
         const int y = c.onBottomRow ? 0 : 1;
@@ -314,10 +371,15 @@ TEST_P(FireBurnOut, LeavesAshOverAGasOnFifteenPercentAndAirOtherwise) {
             EXPECT_EQ(g.At(1, 0).elementType, c.below);
         }
         ash += expectAsh;
+        if (c.mayLeaveAsh) rolls.push_back(SourceFor(seed).NextInt(0, 100));
     }
     if (c.mayLeaveAsh) {
-        EXPECT_GT(ash, 35);
-        EXPECT_LT(ash, 90);
+        // These seeds tell 15 % from 14 % and 16 %.
+        EXPECT_EQ(ash, Passing(rolls, 15));
+        EXPECT_NE(Passing(rolls, 14), ash);
+        EXPECT_NE(Passing(rolls, 16), ash);
+    } else {
+        EXPECT_EQ(ash, 0);
     }
 }
 
@@ -375,6 +437,7 @@ struct StaircaseCase {
     int startX, startY;
     std::vector<std::pair<int, int>> path;  // the spark's cell after each visit
 };
+void PrintTo(const StaircaseCase& c, std::ostream* os) { *os << c.name; }
 
 class FireSparkStaircase : public ::testing::TestWithParam<StaircaseCase> {};
 
@@ -455,12 +518,12 @@ TEST(FireSpark, DiesWhenItsLifeIsOverOrItsStepLeavesTheGrid) {
     }
 }
 
-class FireSparkBore : public ::testing::TestWithParam<ET> {};
+class FireSparkBore : public ::testing::TestWithParam<Element> {};
 
 // With two breaks left a spark bores through two cells of a wall (each becomes fire and takes the
 // spark's old cell) and dies at the third; the cells it jumps over stay.
 TEST_P(FireSparkBore, BoresThroughAsManyWallCellsAsItHasBreaksAndDiesAtTheNext) {
-    const ET wall = GetParam();
+    const ET wall = GetParam().type;
     TestGrid g(16, 3);
     g.Fill(3, 1, 15, 1, wall);
     PutSpark(g, 1, 1, ET::spark, 7, 1, 2);
@@ -483,8 +546,9 @@ TEST_P(FireSparkBore, BoresThroughAsManyWallCellsAsItHasBreaksAndDiesAtTheNext) 
     EXPECT_EQ(g.At(3, 1).x, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walls, FireSparkBore, ::testing::Values(ET::wood, ET::brick, ET::treeWood),
-                         [](const auto& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Walls, FireSparkBore,
+                         ::testing::Values(Element{ET::wood}, Element{ET::brick}, Element{ET::treeWood}),
+                         [](const auto& info) { return Name(info.param.type); });
 
 enum class SparkMeets { Dies, Waits, Swaps, LeavesFire };
 
@@ -492,6 +556,7 @@ struct SparkTargetCase {
     ET target;
     SparkMeets outcome;
 };
+void PrintTo(const SparkTargetCase& c, std::ostream* os) { *os << Name(c.target); }
 
 class FireSparkTarget : public ::testing::TestWithParam<SparkTargetCase> {};
 
@@ -545,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SparkTargetCase{ET::vapor, SparkMeets::LeavesFire},
                       SparkTargetCase{ET::fire, SparkMeets::LeavesFire},
                       SparkTargetCase{ET::methane, SparkMeets::LeavesFire}),
-    [](const auto& info) { return Name(info.param.target); });
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // TNT
@@ -555,6 +620,7 @@ struct TntCase {
     bool litWood;  // the neighbour is burning wood
     bool turns;
 };
+void PrintTo(const TntCase& c, std::ostream* os) { *os << Name(c.neighbour) + (c.litWood ? "_lit" : ""); }
 
 class FireTnt : public ::testing::TestWithParam<TntCase> {};
 
@@ -584,7 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TntCase{ET::meltingGlass, false, true}, TntCase{ET::spark, false, true},
                       TntCase{ET::wood, true, false}, TntCase{ET::water, false, false},
                       TntCase{ET::air, false, false}),
-    [](const auto& info) { return Name(info.param.neighbour) + (info.param.litWood ? "_lit" : ""); });
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // Sodium
@@ -649,6 +715,7 @@ struct FloatCase {
     ET above;
     bool floats;
 };
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << Name(c.above); }
 
 class FireSodiumFloat : public ::testing::TestWithParam<FloatCase> {};
 
@@ -668,7 +735,7 @@ INSTANTIATE_TEST_SUITE_P(Above, FireSodiumFloat,
                          ::testing::Values(FloatCase{ET::water, true}, FloatCase{ET::acid, true},
                                            FloatCase{ET::NaOH, true}, FloatCase{ET::petrol, false},
                                            FloatCase{ET::sand, false}),
-                         [](const auto& info) { return Name(info.param.above); });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST(FireSodium, TurnsTheWaterOrAcidBelowIntoLye) {
     for (const ET below : {ET::water, ET::acid, ET::petrol}) {
@@ -732,36 +799,98 @@ TEST(FireSodium, AFloatingDelayWithNothingToFloatIntoStillLetsItSkate) {
     EXPECT_GE(g.At(2, 1).para8, SodiumConfig::MinDelayFloating);
 }
 
-// Around reacting sodium a liquid vanishes 5 in 1000, a gas catches fire 50 % and turns into a
-// spark 2 in 1000 (5 in 1000 once an acid neighbour has been passed in the scan).
+// The chances of reacting sodium's neighbours, as one visit draws them.
+struct SodiumOdds {
+    int liquidPerMille = 5;     // a liquid neighbour vanishes
+    int gasFirePercent = 50;    // a gas neighbour catches fire (then a random fire colour)
+    int sparkPerMille = 2;      // a gas neighbour turns into a spark ...
+    int acidSparkPerMille = 5;  // ... once an acid neighbour has been passed
+};
+
+// What one visit does to the eight neighbours of reacting sodium whose first neighbour in scan
+// order is `first` (water or acid) and the other seven air: in scan order, the liquid takes one
+// draw; each gas takes a fire draw, a colour draw when it catches, and a spark draw.
+struct SodiumOutcome {
+    bool eaten = false;
+    std::array<int, 8> fireEntry{-1, -1, -1, -1, -1, -1, -1, -1};  // -1: no fire
+    std::array<bool, 8> spark{};
+};
+SodiumOutcome SodiumReaction(std::uint32_t seed, ET first, const SodiumOdds& odds) {
+    XorShift32 draws = SourceFor(seed);
+    SodiumOutcome out;
+    out.eaten = draws.NextInt(0, 1000) < odds.liquidPerMille;
+    const int sparkPerMille = first == ET::acid ? odds.acidSparkPerMille : odds.sparkPerMille;
+    for (int k = 1; k < 8; ++k) {
+        if (draws.NextInt(0, 100) < odds.gasFirePercent) out.fireEntry[k] = draws.NextInt(0, TestGrid::kPaletteSize);
+        out.spark[k] = draws.NextInt(0, 1000) < sparkPerMille;
+    }
+    return out;
+}
+
+// Around reacting sodium a liquid vanishes 5 in 1000, a gas catches fire 50 % with a random fire
+// colour and turns into a spark 2 in 1000 (5 in 1000 once an acid neighbour has been passed in
+// the scan): every neighbour of every visit is as the visit's draws say.
 TEST(FireSodium, ReactionBurnsTheGasAroundAndEatsTheLiquid) {
+    constexpr std::uint32_t kSeeds = 4000;
     struct Tally {
         int fire = 0, spark = 0, eaten = 0;
+        bool operator==(const Tally&) const = default;
     };
-    const auto run = [](ET first, std::uint32_t seeds) {
+    const auto tally = [](ET first, const SodiumOdds& odds) {
         Tally t;
-        for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+        for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+            const SodiumOutcome o = SodiumReaction(seed, first, odds);
+            t.eaten += o.eaten;
+            for (int k = 1; k < 8; ++k) {
+                t.spark += o.spark[k];
+                t.fire += o.fireEntry[k] >= 0 && !o.spark[k];
+            }
+        }
+        return t;
+    };
+    for (const ET first : {ET::water, ET::acid}) {
+        Tally seen;
+        for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
             TestGrid g(3, 3);
             g.Put(1, 0, first);  // entry 0 of the scan; the other seven are air
             PutReactingSodium(g, 1, 1);
             RunRule(g, 1, 1, seed);
-            t.fire += g.Count(ET::fire);
-            t.spark += g.Count(ET::spark);
-            t.eaten += g.Count(ET::water) + g.Count(ET::acid) == 0;
+            const SodiumOutcome o = SodiumReaction(seed, first, SodiumOdds{});
+            // An eaten liquid leaves air below, and the sodium drops into it.
+            ASSERT_EQ(g.At(1, 0).elementType, o.eaten ? ET::Sodium : first) << "seed " << seed;
+            seen.eaten += o.eaten;
+            for (int k = 1; k < 8; ++k) {
+                const BaseElement& n = g.At(1 + kIndexAroundTiles[k].x, 1 + kIndexAroundTiles[k].y);
+                const std::string where =
+                    Name(first) + " seed " + std::to_string(seed) + " neighbour " + std::to_string(k);
+                if (o.spark[k]) {
+                    ASSERT_EQ(n.elementType, ET::spark) << where;
+                    EXPECT_EQ(n.color, g.job.Color32Spark.At(0)) << where;
+                    ++seen.spark;
+                } else if (o.fireEntry[k] >= 0) {
+                    ASSERT_EQ(n.elementType, ET::fire) << where;
+                    EXPECT_EQ(n.color, g.job.Color32Fire.At(o.fireEntry[k])) << where;
+                    ++seen.fire;
+                } else {
+                    ASSERT_EQ(n.elementType, ET::air) << where;
+                }
+            }
         }
-        return t;
-    };
-    const Tally water = run(ET::water, 4000);
-    const Tally acid = run(ET::acid, 4000);
-    // 7 gas neighbours x 4000 visits = 28000 draws each.
-    EXPECT_GT(water.fire, 13000);
-    EXPECT_LT(water.fire, 15000);
-    EXPECT_GT(water.spark, 25);
-    EXPECT_LT(water.spark, 90);  // about 56
-    EXPECT_GT(acid.spark, 105);  // about 140
-    EXPECT_LT(acid.spark, 180);
-    EXPECT_GT(water.eaten, 5);  // about 20 of 4000
-    EXPECT_LT(water.eaten, 40);
+        const Tally expected = tally(first, SodiumOdds{});
+        EXPECT_EQ(seen, expected) << Name(first);
+        // These seeds tell each chance from one a point (or one in 1000) lower or higher.
+        for (const int step : {-1, 1}) {
+            SodiumOdds odds;
+            odds.liquidPerMille += step;
+            EXPECT_NE(tally(first, odds).eaten, expected.eaten) << Name(first) << " " << step;
+            odds = SodiumOdds{};
+            odds.gasFirePercent += step;
+            EXPECT_NE(tally(first, odds).fire, expected.fire) << Name(first) << " " << step;
+            odds = SodiumOdds{};
+            (first == ET::acid ? odds.acidSparkPerMille : odds.sparkPerMille) += step;
+            EXPECT_NE(tally(first, odds).spark, expected.spark) << Name(first) << " " << step;
+        }
+    }
 }
 
 // Sodium painted into the bottom of a pool: it starts to react on touching the water, floats up to
@@ -807,6 +936,9 @@ struct DamagedCase {
     ET type;
     std::int32_t value;  // written into every counter and the temperature
 };
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << Name(c.type) + (c.value == INT_MIN ? "_min" : c.value == INT_MAX ? "_max" : "_minus1");
+}
 
 class FireDamaged : public ::testing::TestWithParam<DamagedCase> {};
 
@@ -843,9 +975,7 @@ std::vector<DamagedCase> DamagedCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, FireDamaged, ::testing::ValuesIn(DamagedCases()), [](const auto& info) {
-    const std::int32_t v = info.param.value;
-    return Name(info.param.type) + (v == INT_MIN ? "_min" : v == INT_MAX ? "_max" : "_minus1");
-});
+INSTANTIATE_TEST_SUITE_P(Elements, FireDamaged, ::testing::ValuesIn(DamagedCases()),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "grid/sim/element_configs.h"
 #include "grid/sim/element_rules.h"
@@ -57,14 +59,17 @@ struct CondenseCase {
     ET liquid;    // what it condenses into (air: it never condenses)
     std::uint8_t palette;
 };
+void PrintTo(const CondenseCase& c, std::ostream* os) { *os << c.name; }
 
 class GasesCondense : public ::testing::TestWithParam<CondenseCase> {};
 
-// About 15 % of visits condense the gas in place; a condensed cell does not move on that visit,
-// and the other visits leave the gas a gas.
-TEST_P(GasesCondense, CondensesOnAboutOneVisitInSevenUnderACeiling) {
+// Under a ceiling the visit's first draw is the condensation chance: the gas condenses in place
+// exactly when it is below 15, then takes a random colour of its liquid; a condensed cell does
+// not move on that visit, and the other visits leave the gas a gas.
+TEST_P(GasesCondense, CondensesOnFifteenPercentOfVisitsUnderACeiling) {
     const CondenseCase& c = GetParam();
     int condensed = 0;
+    std::vector<int> draws;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         TestGrid g(3, 3);
         const int y = c.atTop ? 2 : 1;  // row 0 is the bottom of the grid
@@ -72,10 +77,15 @@ TEST_P(GasesCondense, CondensesOnAboutOneVisitInSevenUnderACeiling) {
         BaseElement& gas = g.Put(1, y, c.gas);
         gas.para0 = gas.para1 = 1;  // rise and drift would fire on this visit
         RunRule(g, 1, y, Source(seed));
+        XorShift32 source = Source(seed);
+        draws.push_back(source.NextInt(0, 100));
+        const bool expected = c.liquid != ET::air && draws.back() < 15;
         const BaseElement& after = g.At(1, y);
-        if (c.liquid != ET::air && after.elementType == c.liquid) {
+        ASSERT_EQ(c.liquid != ET::air && after.elementType == c.liquid, expected) << "seed " << seed;
+        if (expected) {
             ++condensed;
             EXPECT_EQ(after.color.g, c.palette);
+            EXPECT_EQ(after.color.r, source.NextInt(0, TestGrid::kPaletteSize));
             EXPECT_EQ(g.Count(c.gas), 0) << "seed " << seed;
             if (!c.atTop) {
                 EXPECT_EQ(g.At(1, 2).elementType, c.above) << "seed " << seed;
@@ -84,12 +94,14 @@ TEST_P(GasesCondense, CondensesOnAboutOneVisitInSevenUnderACeiling) {
             EXPECT_EQ(g.Count(c.gas), 1) << "seed " << seed;
         }
     }
-    if (c.liquid == ET::air) {
-        EXPECT_EQ(condensed, 0);
-    } else {
-        EXPECT_GE(condensed, kSeeds * 10 / 100);
-        EXPECT_LE(condensed, kSeeds * 20 / 100);
-    }
+    if (c.liquid == ET::air) return;
+    // These seeds tell 15 % from 14 % and 16 %.
+    const auto passing = [&](int percent) {
+        return static_cast<int>(std::count_if(draws.begin(), draws.end(), [=](int d) { return d < percent; }));
+    };
+    EXPECT_EQ(condensed, passing(15));
+    EXPECT_NE(passing(14), condensed);
+    EXPECT_NE(passing(16), condensed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,6 +133,7 @@ struct RiseCase {
     ET above;
     bool rises;
 };
+void PrintTo(const RiseCase& c, std::ostream* os) { *os << c.name; }
 
 class GasesRise : public ::testing::TestWithParam<RiseCase> {};
 
@@ -155,6 +168,43 @@ INSTANTIATE_TEST_SUITE_P(Targets, GasesRise,
                                            RiseCase{"neonIntoAir", ET::neon, ET::air, true},
                                            RiseCase{"nitrogenUnderWaterStays", ET::Nitrogen, ET::water, false}),
                          [](const auto& info) { return info.param.name; });
+
+// The diagonal timer firing, with rise and drift held and air at both upper diagonals: the gas
+// steps up diagonally (a coin, heads UpLeft first) only while a Gas is above it, and the timer is
+// reloaded to the set's fixed MinDelayDiagonal whether it moved or not.
+TEST(GasesMovement, LightGasesStepDiagonallyUpOnlyUnderAGas) {
+    struct Above {
+        ET type;
+        bool moves;
+    };
+    const Above aboves[] = {{ET::air, true}, {ET::vapor, true}, {ET::acidGas, true},
+                            {ET::water, false}, {ET::brick, false}, {ET::sand, false}};
+    const struct {
+        ET gas;
+        std::int32_t reload;
+    } gases[] = {{ET::methane, MethaneConfig::MinDelayDiagonal},
+                 {ET::neon, NeonConfig::MinDelayDiagonal},
+                 {ET::Nitrogen, NitrogenConfig::MinDelayDiagonal}};
+    for (const auto& gas : gases)
+        for (const Above& above : aboves)
+            for (int seed = 1; seed <= 8; ++seed) {
+                TestGrid g(3, 3);
+                g.Fill(0, 0, 2, 0, ET::brick);
+                g.Put(0, 1, ET::brick);
+                g.Put(2, 1, ET::brick);
+                g.Put(1, 2, above.type);
+                PutStill(g, 1, 1, gas.gas).para2 = 1;
+                XorShift32 coin = Source(seed);
+                const int toX = !above.moves ? 1 : coin.NextInt(0, 100) < 50 ? 0 : 2;
+                const int toY = above.moves ? 2 : 1;
+                RunRule(g, 1, 1, Source(seed));
+                const std::string what = Name(gas.gas) + " under " + Name(above.type) + " seed " + std::to_string(seed);
+                ASSERT_EQ(g.At(toX, toY).elementType, gas.gas) << what;
+                EXPECT_EQ(g.At(toX, toY).para2, gas.reload) << what;
+                EXPECT_EQ(g.At(1, 2).elementType, above.type) << what;
+                EXPECT_EQ(g.Count(gas.gas), 1) << what;
+            }
+}
 
 // Over many frames a cloud of methane under a closed lid ends packed against it.
 TEST(GasesMovement, MethaneGathersUnderALid) {
@@ -210,6 +260,7 @@ struct RelayCase {
     std::int32_t neighbourFlag, neighbourSignal, ownSignal;
     bool lights;
 };
+void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
 
 class GasesRelay : public ::testing::TestWithParam<RelayCase> {};
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "grid/sim/element_configs.h"
 #include "grid/sim/element_rules.h"
@@ -47,6 +49,7 @@ struct LavaStageCase {
     std::int32_t temperature;
     SS state;
 };
+void PrintTo(const LavaStageCase& c, std::ostream* os) { *os << "stage" + std::to_string(c.stage); }
 
 class LavaStages : public ::testing::TestWithParam<LavaStageCase> {};
 
@@ -74,7 +77,8 @@ TEST_P(LavaStages, CountdownAdvancesTheStage) {
 INSTANTIATE_TEST_SUITE_P(HotCold, LavaStages,
                          ::testing::Values(LavaStageCase{0, LavaConfig::TemperatureState2, SS::Liquid},
                                            LavaStageCase{1, LavaConfig::TemperatureState3, SS::Liquid},
-                                           LavaStageCase{2, 10, SS::Solid}));
+                                           LavaStageCase{2, 10, SS::Solid}),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST(HotColdLava, CoolsIntoRockThatNothingChangesAgain) {
     TestGrid g(3, 2);
@@ -97,10 +101,14 @@ TEST(HotColdLava, CoolsIntoRockThatNothingChangesAgain) {
     EXPECT_EQ(after.substanceState, SS::Solid);
 }
 
-TEST(HotColdLava, LightsOnlyOpenAirAboveOnFewFallFirings) {
+// When the fall timer fires over open air, the visit's first draw is the ignition chance: below 5
+// of 1000 the air becomes fire with the next draw's colour; the fall timer is then reloaded from
+// the draw after those. Over any other cell no ignition draw is taken at all.
+TEST(HotColdLava, LightsOnlyOpenAirAboveOnFivePerMilleOfFallFirings) {
     constexpr int kSeeds = 4000;
     for (ET above : {ET::air, ET::brick, ET::water}) {
         int lit = 0;
+        std::vector<int> draws;
         for (int seed = 0; seed < kSeeds; ++seed) {
             TestGrid g(3, 2);
             g.Fill(0, 0, 2, 1, ET::brick);
@@ -109,20 +117,35 @@ TEST(HotColdLava, LightsOnlyOpenAirAboveOnFewFallFirings) {
             HoldStill(lava);
             lava.para0 = 1;
             RunRule(g, 1, 0, Source(seed));
+            XorShift32 source = Source(seed);
+            bool expectFire = false;
+            int entry = -1;
+            if (above == ET::air) {
+                draws.push_back(source.NextInt(0, 1000));
+                expectFire = draws.back() < 5;
+                if (expectFire) entry = source.NextInt(0, TestGrid::kPaletteSize);
+            }
             const BaseElement& up = g.At(1, 1);
-            if (up.elementType == ET::fire) {
+            ASSERT_EQ(up.elementType, expectFire ? ET::fire : above) << Name(above) << " seed " << seed;
+            if (expectFire) {
                 ++lit;
                 EXPECT_EQ(up.color.g, kFirePalette);
-            } else {
-                EXPECT_EQ(up.elementType, above);
+                EXPECT_EQ(up.color.r, entry);
             }
+            EXPECT_EQ(g.At(1, 0).para0, source.NextInt(LavaConfig::MinDelayFall, LavaConfig::MaxDelayFall))
+                << Name(above) << " seed " << seed;
         }
-        if (above == ET::air) {
-            EXPECT_GT(lit, kSeeds * 5 / 1000 / 3) << Name(above);
-            EXPECT_LT(lit, kSeeds * 5 / 1000 * 3) << Name(above);
-        } else {
+        if (above != ET::air) {
             EXPECT_EQ(lit, 0) << Name(above);
+            continue;
         }
+        // These seeds tell 5 in 1000 from 4 and 6 in 1000.
+        const auto passing = [&](int perMille) {
+            return static_cast<int>(std::count_if(draws.begin(), draws.end(), [=](int d) { return d < perMille; }));
+        };
+        EXPECT_EQ(lit, passing(5));
+        EXPECT_NE(passing(4), lit);
+        EXPECT_NE(passing(6), lit);
     }
 }
 
@@ -162,6 +185,7 @@ struct IceCase {
     std::int32_t expected;
     ET becomes;
 };
+void PrintTo(const IceCase& c, std::ostream* os) { *os << c.name; }
 
 class IceMelting : public ::testing::TestWithParam<IceCase> {};
 
@@ -213,6 +237,7 @@ struct GlassHeatCase {
     std::int32_t neighbourTemperature;
     std::int32_t expected;  // the glass's temperature after one visit with a spent conductivity countdown
 };
+void PrintTo(const GlassHeatCase& c, std::ostream* os) { *os << c.name; }
 
 class GlassHeat : public ::testing::TestWithParam<GlassHeatCase> {};
 
@@ -254,6 +279,35 @@ TEST(HotColdGlass, HeatWaitsForTheConductivityCountdown) {
     EXPECT_EQ(g.At(1, 1).paraConductivity, 1);
     RunRule(g, 1, 1);
     EXPECT_EQ(g.At(1, 1).temperature, 1445);
+}
+
+// A heated visit (a neighbour warmer than 50 or fire, none above the melting point) on which the
+// melt delay runs out reloads it with the visit's only draw; a delay still running just ticks, and
+// an unheated glass cell keeps its spent delay until something hot comes next to it.
+TEST(HotColdGlass, HeatedVisitReloadsASpentMeltDelay) {
+    struct Case {
+        const char* name;
+        ET neighbour;
+        std::int32_t temperature, delay;
+        bool reloads;
+        std::int32_t ticked;  // when it does not reload
+    };
+    for (const Case& c : {Case{"fire", ET::fire, 1000, 1, true, 0}, Case{"hotWater", ET::water, 500, 0, true, 0},
+                          Case{"stillRunning", ET::water, 500, 5, false, 4},
+                          Case{"unheated", ET::water, 30, 1, false, 0}})
+        for (int seed = 1; seed <= 6; ++seed) {
+            TestGrid g(3, 3);
+            g.Fill(0, 0, 2, 2, ET::brick);
+            g.Put(2, 2, c.neighbour).temperature = c.temperature;
+            BaseElement& glass = g.Put(1, 1, ET::glass);
+            glass.para0 = c.delay;
+            RunRule(g, 1, 1, Source(seed));
+            ASSERT_EQ(g.At(1, 1).elementType, ET::glass) << c.name;
+            XorShift32 source = Source(seed);
+            const std::int32_t expected =
+                c.reloads ? source.NextInt(GlassConfig::MinDelayMelting, GlassConfig::MaxDelayMelting) : c.ticked;
+            EXPECT_EQ(g.At(1, 1).para0, expected) << c.name << " seed " << seed;
+        }
 }
 
 TEST(HotColdGlass, MeltsOnlyNextToHeatAboveItsMeltingPoint) {
@@ -386,6 +440,7 @@ struct ThawCase {
     std::int32_t former;
     ET becomes;
 };
+void PrintTo(const ThawCase& c, std::ostream* os) { *os << c.name; }
 
 class FreezeSolidThaw : public ::testing::TestWithParam<ThawCase> {};
 
@@ -422,6 +477,7 @@ struct HotRingCase {
     std::int32_t temperature;
     bool thaws;
 };
+void PrintTo(const HotRingCase& c, std::ostream* os) { *os << c.name; }
 
 class FreezeSolidHeat : public ::testing::TestWithParam<HotRingCase> {};
 

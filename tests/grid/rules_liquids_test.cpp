@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ std::string Name(ET type) { return std::string(EnumName(type)); }
 // Visit sources spread over the whole seed range: xorshift of a small seed has a small first
 // draw, which would make every chance test come out the same way.
 XorShift32 Source(int seed) { return XorShift32::FromSeed(static_cast<std::uint32_t>(seed) * 2654435761u); }
+
+// How many of `draws` fall below `limit`.
+int Below(const std::vector<int>& draws, int limit) {
+    return static_cast<int>(std::count_if(draws.begin(), draws.end(), [=](int d) { return d < limit; }));
+}
 
 void RunRule(TestGrid& g, int x, int y, XorShift32 R) {
     Visit v = g.VisitAt(x, y, R);
@@ -67,6 +73,7 @@ struct LayerCase {
     std::string name;
     int stride;  // visit-order permutation; 1 is the row order
 };
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
 
 class LiquidsLayers : public ::testing::TestWithParam<LayerCase> {};
 
@@ -109,27 +116,37 @@ TEST(LiquidsFlow, WaterColumnLevelsOutInABasin) {
 
 // A surface drop at the left wall whose only openings are above it: with water of its own
 // density below, it finds the gap at the far end of the row below on the look-up chance (30 %);
-// one cell deep on a floor it has nothing of its own density below and never scans.
+// one cell deep on a floor it has nothing of its own density below and never scans. Fall and
+// diagonal timers are held, so the visit's draws are the row-scan reload, then the look-up chance.
 struct GapCase {
     std::string name;
     bool twoDeep;
-    int minJumps, maxJumps;  // out of kSeeds
 };
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
 
 class LiquidsRowScan : public ::testing::TestWithParam<GapCase> {};
 
 TEST_P(LiquidsRowScan, SurfaceDropJumpsIntoTheGapOfTheRowBelowOnlyOverItsOwnKind) {
     const GapCase& c = GetParam();
     int jumps = 0;
+    std::vector<int> draws;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         TestGrid g(5, 3);
         g.Fill(0, 0, 3, 0, c.twoDeep ? ET::water : ET::diamond);
         if (!c.twoDeep) g.Put(4, 0, ET::diamond);
         g.Fill(0, 1, 3, 1, ET::water);
-        g.At(0, 1).para6 = 77;  // marks the visited drop
+        BaseElement& drop = g.At(0, 1);
+        drop.para6 = 77;  // marks the visited drop
+        drop.para0 = drop.para2 = 1000;
+        drop.para1 = 1;
         RunRule(g, 0, 1, Source(seed));
+        XorShift32 source = Source(seed);
+        source.NextUInt();
+        draws.push_back(source.NextInt(0, 100));
+        const bool expected = c.twoDeep && draws.back() < 30;
         const int gapX = 4, gapY = c.twoDeep ? 0 : 1;
-        if (g.At(gapX, gapY).elementType == ET::water) {
+        ASSERT_EQ(g.At(gapX, gapY).elementType == ET::water, expected) << "seed " << seed;
+        if (expected) {
             ++jumps;
             EXPECT_EQ(g.At(gapX, gapY).para6, 77) << "seed " << seed;
             EXPECT_EQ(g.At(0, 1).elementType, ET::air) << "seed " << seed;
@@ -138,13 +155,18 @@ TEST_P(LiquidsRowScan, SurfaceDropJumpsIntoTheGapOfTheRowBelowOnlyOverItsOwnKind
         }
         EXPECT_EQ(g.Count(ET::water), c.twoDeep ? 8 : 4);
     }
-    EXPECT_GE(jumps, c.minJumps);
-    EXPECT_LE(jumps, c.maxJumps);
+    if (!c.twoDeep) {
+        EXPECT_EQ(jumps, 0);
+        return;
+    }
+    // These seeds tell 30 % from 29 % and 31 %.
+    EXPECT_EQ(jumps, Below(draws, 30));
+    EXPECT_NE(Below(draws, 29), jumps);
+    EXPECT_NE(Below(draws, 31), jumps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pools, LiquidsRowScan,
-                         ::testing::Values(GapCase{"twoDeep", true, kSeeds / 5, kSeeds * 2 / 5},
-                                           GapCase{"oneDeepOnAFloor", false, 0, 0}),
+                         ::testing::Values(GapCase{"twoDeep", true}, GapCase{"oneDeepOnAFloor", false}),
                          [](const auto& info) { return info.param.name; });
 
 // ---- heat and boiling
@@ -153,6 +175,7 @@ struct HeatCase {
     ET liquid;
     std::int32_t startTemperature;
 };
+void PrintTo(const HeatCase& c, std::ostream* os) { *os << Name(c.liquid) + std::to_string(c.startTemperature); }
 
 class LiquidsHeat : public ::testing::TestWithParam<HeatCase> {};
 
@@ -174,9 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Liquids, LiquidsHeat,
                          ::testing::Values(HeatCase{ET::water, 15}, HeatCase{ET::water, 900},
                                            HeatCase{ET::water, 3000}, HeatCase{ET::acid, 10},
                                            HeatCase{ET::acid, 3000}),
-                         [](const auto& info) {
-                             return Name(info.param.liquid) + std::to_string(info.param.startTemperature);
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 struct BoilCase {
     ET liquid;
@@ -185,6 +206,7 @@ struct BoilCase {
     bool randomEntry;  // else entry 0
     int minDelay, maxDelay;
 };
+void PrintTo(const BoilCase& c, std::ostream* os) { *os << Name(c.liquid); }
 
 class LiquidsBoil : public ::testing::TestWithParam<BoilCase> {};
 
@@ -207,35 +229,35 @@ TEST_P(LiquidsBoil, NextToFireTheLiquidBoilsAway) {
     }
 }
 
-// Hot enough to boil, with the boil timer about to fire: about 30 % of the firings turn the
-// liquid into its gas, the rest reload the timer from the liquid's own range.
-TEST_P(LiquidsBoil, AboutAThirdOfTheBoilTimerFiringsTurnIntoGas) {
+// Hot enough to boil, with the boil timer about to fire: the firing's first draw is the chance,
+// below 30 the liquid turns into its gas (water's vapour then takes the next draw's colour), and
+// otherwise the next draw reloads the timer from the liquid's own range.
+TEST_P(LiquidsBoil, ThirtyPercentOfTheBoilTimerFiringsTurnIntoGas) {
     const BoilCase& c = GetParam();
     int boiled = 0;
-    std::vector<int> entries;
+    std::vector<int> draws;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         TestGrid g(1, 1);
         BaseElement& liquid = g.Put(0, 0, c.liquid);
         liquid.temperature = 2000;
         liquid.para7 = 1;
         RunRule(g, 0, 0, Source(seed));
+        XorShift32 source = Source(seed);
+        draws.push_back(source.NextInt(0, 100));
         const BaseElement& after = g.At(0, 0);
-        if (after.elementType == c.gas) {
+        if (draws.back() < 30) {
             ++boiled;
+            ASSERT_EQ(after.elementType, c.gas) << "seed " << seed;
             EXPECT_EQ(after.color.g, c.palette);
-            entries.push_back(after.color.r);
+            EXPECT_EQ(after.color.r, c.randomEntry ? source.NextInt(0, TestGrid::kPaletteSize) : 0) << "seed " << seed;
         } else {
-            ASSERT_EQ(after.elementType, c.liquid);
-            EXPECT_GE(after.para7, c.minDelay);
-            EXPECT_LT(after.para7, c.maxDelay);
+            ASSERT_EQ(after.elementType, c.liquid) << "seed " << seed;
+            EXPECT_EQ(after.para7, source.NextInt(c.minDelay, c.maxDelay)) << "seed " << seed;
         }
     }
-    EXPECT_GE(boiled, kSeeds / 5);
-    EXPECT_LE(boiled, kSeeds * 2 / 5);
-    ASSERT_FALSE(entries.empty());
-    bool varied = false;
-    for (int e : entries) varied |= e != entries.front();
-    EXPECT_EQ(varied, c.randomEntry);
+    // These seeds tell 30 % from 29 % and 31 %.
+    EXPECT_NE(Below(draws, 29), boiled);
+    EXPECT_NE(Below(draws, 31), boiled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                                WaterConfig::MaxDelayVaporize},
                       BoilCase{ET::acid, ET::acidGas, kAcidPalette, false, AcidConfig::MinDelayVaporize,
                                AcidConfig::MaxDelayVaporize}),
-    [](const auto& info) { return Name(info.param.liquid); });
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // Boiling looks at the temperature after the visit's cooling: 1026 cools to 1001 and the boil
 // timer ticks; 1025 cools to 1000 and it does not.
@@ -268,6 +290,7 @@ struct FloorCase {
     ET floor;
     bool eaten;
 };
+void PrintTo(const FloorCase& c, std::ostream* os) { *os << Name(c.floor); }
 
 class LiquidsAcidFloor : public ::testing::TestWithParam<FloorCase> {};
 
@@ -294,7 +317,7 @@ TEST_P(LiquidsAcidFloor, EatsCorrodibleCellsDownwardsUntilSpent) {
 INSTANTIATE_TEST_SUITE_P(Floors, LiquidsAcidFloor,
                          ::testing::Values(FloorCase{ET::wood, true}, FloorCase{ET::metal, true},
                                            FloorCase{ET::glass, false}, FloorCase{ET::diamond, false}),
-                         [](const auto& info) { return Name(info.param.floor); });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // Acid in a pocket of wood with glass below eats nothing: it only ever tries the cells below it.
 TEST(LiquidsAcid, NeverEatsSidewaysOrUpwards) {
@@ -307,35 +330,40 @@ TEST(LiquidsAcid, NeverEatsSidewaysOrUpwards) {
     EXPECT_EQ(g.At(1, 1).elementType, ET::acid);
 }
 
-// All three cells below are wood: the roll sends the acid straight down about 60 % of the time
-// and to each lower diagonal about 20 %; each bite uses one charge and the acid sinks into the
-// hole, leaving air behind.
+// All three cells below are wood and the flow timers are held, so the visit draws the corrosion
+// reload and then the roll: below 60 the acid eats straight down, below 80 down to the left,
+// else down to the right; each bite uses one charge and the acid sinks into the hole, leaving air.
 TEST(LiquidsAcid, CorrosionPrefersStraightDown) {
     int down = 0, downLeft = 0, downRight = 0;
+    std::vector<int> rolls;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         TestGrid g(3, 2);
         g.Fill(0, 0, 2, 0, ET::wood);
         g.Put(0, 1, ET::diamond);
         g.Put(2, 1, ET::diamond);
         BaseElement& acid = g.Put(1, 1, ET::acid);
-        acid.para3 = 100;  // no mixing on this visit
+        acid.para0 = acid.para1 = acid.para2 = 1000;  // no flow on this visit
+        acid.para3 = 100;                             // no mixing
         acid.para4 = 5;
         acid.para5 = 1;  // corrosion timer fires
         RunRule(g, 1, 1, Source(seed));
+        XorShift32 source = Source(seed);
+        const std::int32_t reload = source.NextInt(AcidConfig::MinDelayCorrode, AcidConfig::MaxDelayCorrode);
+        rolls.push_back(source.NextInt(0, 100));
+        const int expectedX = rolls.back() < 60 ? 1 : rolls.back() < 80 ? 0 : 2;
         ASSERT_EQ(g.Count(ET::wood), 2) << "seed " << seed;
         EXPECT_EQ(g.At(1, 1).elementType, ET::air);
         EXPECT_EQ(g.At(1, 1).color.g, kAirPalette);
-        int x = 0;
-        while (g.At(x, 0).elementType != ET::acid && x < 2) ++x;
-        ASSERT_EQ(g.At(x, 0).elementType, ET::acid) << "seed " << seed;
-        EXPECT_EQ(g.At(x, 0).para4, 4);
-        EXPECT_GE(g.At(x, 0).para5, AcidConfig::MinDelayCorrode);
-        EXPECT_LT(g.At(x, 0).para5, AcidConfig::MaxDelayCorrode);
-        (x == 1 ? down : x == 0 ? downLeft : downRight)++;
+        ASSERT_EQ(g.At(expectedX, 0).elementType, ET::acid) << "seed " << seed;
+        EXPECT_EQ(g.At(expectedX, 0).para4, 4);
+        EXPECT_EQ(g.At(expectedX, 0).para5, reload);
+        (expectedX == 1 ? down : expectedX == 0 ? downLeft : downRight)++;
     }
-    EXPECT_NEAR(down, kSeeds * 60 / 100, kSeeds / 10);
-    EXPECT_NEAR(downLeft, kSeeds * 20 / 100, kSeeds / 10);
-    EXPECT_NEAR(downRight, kSeeds * 20 / 100, kSeeds / 10);
+    // These seeds tell the 60 / 80 splits from one a point lower or higher.
+    EXPECT_EQ(down, Below(rolls, 60));
+    EXPECT_EQ(downRight, kSeeds - Below(rolls, 80));
+    for (const int limit : {59, 61}) EXPECT_NE(Below(rolls, limit), down) << limit;
+    for (const int limit : {79, 81}) EXPECT_NE(kSeeds - Below(rolls, limit), downRight) << limit;
 }
 
 TEST(LiquidsAcid, WithoutChargesItTurnsIntoAir) {
@@ -411,6 +439,7 @@ struct LyeCase {
     ET centreAfter;
     int lyeAfter, waterAfter;
 };
+void PrintTo(const LyeCase& c, std::ostream* os) { *os << Name(c.neighbour); }
 
 class LiquidsLye : public ::testing::TestWithParam<LyeCase> {};
 
@@ -442,7 +471,7 @@ TEST_P(LiquidsLye, DiffusionMixesWithWaterAndNeutralisesAcid) {
 INSTANTIATE_TEST_SUITE_P(Neighbours, LiquidsLye,
                          ::testing::Values(LyeCase{ET::water, ET::water, 1, 8}, LyeCase{ET::NaOH, ET::NaOH, 9, 0},
                                            LyeCase{ET::acid, ET::water, 0, 2}, LyeCase{ET::diamond, ET::NaOH, 1, 0}),
-                         [](const auto& info) { return Name(info.param.neighbour); });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // Two cells of acid and two of lye in a row: mixing brings them together until all is water.
 TEST(LiquidsLyeAndAcid, NeutraliseIntoWater) {
@@ -503,6 +532,7 @@ struct SparkCase {
     ET above;
     bool throwsSpark;
 };
+void PrintTo(const SparkCase& c, std::ostream* os) { *os << c.name; }
 
 class LiquidsPetrolSpark : public ::testing::TestWithParam<SparkCase> {};
 

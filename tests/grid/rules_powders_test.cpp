@@ -40,6 +40,7 @@ struct FallCase {
     ET below;
     bool moves;
 };
+void PrintTo(const FallCase& c, std::ostream* os) { *os << Name(c.powder) + "_on_" + Name(c.below); }
 
 class PowderFall : public ::testing::TestWithParam<FallCase> {};
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         // snow (60) floats on water and rests on ice
         FallCase{ET::snow, ET::air, true}, FallCase{ET::snow, ET::vapor, true}, FallCase{ET::snow, ET::methane, true},
         FallCase{ET::snow, ET::water, false}, FallCase{ET::snow, ET::ice, false}, FallCase{ET::snow, ET::sand, false}),
-    [](const auto& info) { return Name(info.param.powder) + "_on_" + Name(info.param.below); });
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // ---- sliding off a heap: when the diagonal is tried
 
@@ -91,6 +92,9 @@ struct SlideCase {
     int diagonalTimer;  // para1 before the first visit
     int slideVisit;     // the visit on which the grain slides to the open side
 };
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << Name(c.powder) + "_fall" + std::to_string(c.fallTimer) + "_diagonal" + std::to_string(c.diagonalTimer);
+}
 
 class PowderSlide : public ::testing::TestWithParam<SlideCase> {};
 
@@ -121,10 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Powders, PowderSlide,
                                            SlideCase{ET::gunpowder, 5, 1, 5},
                                            SlideCase{ET::fireworkPowder, 1, FireworkPowderConfig::DelayMoveDiagonal, 3},
                                            SlideCase{ET::fireworkPowder, 5, 1, 5}),
-                         [](const auto& info) {
-                             return Name(info.param.powder) + "_fall" + std::to_string(info.param.fallTimer) +
-                                    "_diagonal" + std::to_string(info.param.diagonalTimer);
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST(PowderHeap, BurningPowderWaitingForItsFallStillTicksTheDiagonalTimer) {
     TestGrid g(3, 2);
@@ -183,6 +184,9 @@ struct IgnitionCase {
     int around;      // entry of the eight surrounding cells it sits in
     bool ignites;
 };
+void PrintTo(const IgnitionCase& c, std::ostream* os) {
+    *os << Name(c.neighbour) + (c.forceFire ? "_burning" : "") + "_at" + std::to_string(c.around);
+}
 
 class PowderIgnition : public ::testing::TestWithParam<IgnitionCase> {};
 
@@ -219,10 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Powders, PowderIgnition,
                                            IgnitionCase{ET::brick, true, 4, true},
                                            IgnitionCase{ET::brick, false, 4, false},  // hot but not burning
                                            IgnitionCase{ET::water, false, 6, false}),
-                         [](const auto& info) {
-                             return Name(info.param.neighbour) + (info.param.forceFire ? "_burning" : "") + "_at" +
-                                    std::to_string(info.param.around);
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // ---- snow thaws
 
@@ -234,6 +235,7 @@ struct ThawCase {
     int thawCountdown;
     bool melts;
 };
+void PrintTo(const ThawCase& c, std::ostream* os) { *os << c.name; }
 
 class PowderSnowThaw : public ::testing::TestWithParam<ThawCase> {};
 
@@ -277,6 +279,9 @@ struct FlakeCase {
     ET sides;
     bool movesSideways;
 };
+void PrintTo(const FlakeCase& c, std::ostream* os) {
+    *os << Name(c.flake) + "_over_" + Name(c.below) + "_beside_" + Name(c.sides);
+}
 
 class PowderFlakeFlutter : public ::testing::TestWithParam<FlakeCase> {};
 
@@ -314,10 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Powders, PowderFlakeFlutter,
                                            FlakeCase{ET::snow, ET::air, ET::air, true},
                                            FlakeCase{ET::snow, ET::air, ET::ice, false},
                                            FlakeCase{ET::snow, ET::brick, ET::air, false}),
-                         [](const auto& info) {
-                             return Name(info.param.flake) + "_over_" + Name(info.param.below) + "_beside_" +
-                                    Name(info.param.sides);
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // The diagonal timer is about to fire, the fall and sideways timers are not.
 TEST(PowderFlakeSlide, SlidesDiagonallyWhenRestingAndNeverInFreeFall) {
@@ -398,6 +400,7 @@ struct MudCase {
     int blockerWetness;
     bool flows;
 };
+void PrintTo(const MudCase& c, std::ostream* os) { *os << c.name; }
 
 class PowderSoilMud : public ::testing::TestWithParam<MudCase> {};
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <tuple>
@@ -14,6 +16,7 @@
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/tranformation_tile_job.h"
 #include "grid/sim/xorshift.h"
+#include "tests/grid/job_palettes.h"
 
 namespace {
 
@@ -51,8 +54,7 @@ public:
         job.posXobjects = posX_.data() + 1;
         job.posYobjects = posY_.data() + 1;
         job.shuffleIndexs = shuffle_.data();
-        for (Palette* p : {&job.Color32Air, &job.Color32Water, &job.Color32Fire, &job.Color32Vapor, &job.Color32Ash,
-                           &job.Color32Acid, &job.Color32Sand})
+        for (Palette* p : JobPalettes(job))
             *p = Palette{palette.data(), static_cast<int>(palette.size())};
     }
     TestGrid(const TestGrid&) = delete;
@@ -131,6 +133,7 @@ struct OrderCase {
     std::string name;
     int rdNumber;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class StepOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -283,6 +286,66 @@ TEST(StepFrame, SameGridPermutationAndRandomNumberGiveIdenticalCells) {
     EXPECT_GT(differentFromC, 20) << "other frame numbers must give other results, or the frames moved nothing";
 }
 
+// The elements of the families whose rules are built, by family, and the two walls.
+constexpr ET kBuiltElements[] = {
+    ET::sand, ET::ash, ET::snow, ET::soil, ET::gunpowder, ET::fireworkPowder,
+    ET::water, ET::acid, ET::petrol, ET::NaOH,
+    ET::lava, ET::ice, ET::liquidNitrogen, ET::freezeSolid, ET::glass, ET::meltingGlass,
+    ET::vapor, ET::acidGas, ET::methane, ET::neon, ET::Nitrogen,
+    ET::fire, ET::flame, ET::wood, ET::treeWood, ET::coal, ET::candleWick, ET::spark, ET::fireWork, ET::tnt,
+    ET::Sodium,
+    ET::diamond, ET::brick,
+};
+
+// The colour buffer the grid manager would upload from these cells.
+std::vector<RGBA32> Pixels(std::vector<BaseElement>& cells) {
+    const int n = static_cast<int>(cells.size());
+    std::vector<RGBA32> pixels(cells.size());
+    ApplyColor32TileJob{pixels.data(), cells.data(), n}.Execute(0, n);
+    return pixels;
+}
+
+// A seeded scene of every built element (two cells in five air), stepped by the game's own rules:
+// the same scene and frame numbers give the same cells and colours, byte for byte.
+TEST(StepFrame, TheGamesRulesStepASeededMixedSceneIdenticallyTwice) {
+    constexpr int w = 40, h = 30, frames = 60;
+    const auto fill = [&](TestGrid& grid) {
+        XorShift32 r = XorShift32::FromSeed(2024);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool air = r.NextInt(0, 5) < 2;
+                const int element = air ? 0 : r.NextInt(0, static_cast<int>(std::size(kBuiltElements)));
+                grid.Put(x, y, air ? ET::air : kBuiltElements[element]);
+            }
+        std::vector<int>& shuffle = grid.Shuffle();
+        for (int i = static_cast<int>(shuffle.size()) - 1; i > 0; --i)
+            std::swap(shuffle[i], shuffle[r.NextInt(0, i + 1)]);
+    };
+    TestGrid a(w, h), b(w, h), c(w, h);
+    fill(a);
+    fill(b);
+    fill(c);
+    const std::vector<BaseElement> start = a.Tiles();
+    for (int frame = 0; frame < frames; ++frame) {
+        a.job.rdNumber = b.job.rdNumber = 1 + (frame * 7919) % 99999;
+        c.job.rdNumber = 1 + (frame * 7919 + 4099) % 99999;
+        a.job.Execute();
+        b.job.Execute();
+        c.job.Execute();
+    }
+    int changed = 0, differentFromC = 0;
+    for (std::size_t i = 0; i < a.Tiles().size(); ++i) {
+        ASSERT_EQ(Fields(a.Tiles()[i]), Fields(b.Tiles()[i])) << "cell " << i;
+        changed += Fields(a.Tiles()[i]) != Fields(start[i]);
+        differentFromC += Fields(a.Tiles()[i]) != Fields(c.Tiles()[i]);
+    }
+    const std::vector<RGBA32> pixelsA = Pixels(a.Tiles()), pixelsB = Pixels(b.Tiles());
+    EXPECT_EQ(std::memcmp(pixelsA.data(), pixelsB.data(), pixelsA.size() * sizeof(RGBA32)), 0);
+    // The rules really acted (most cells moved, burnt, froze or turned), and the frame numbers matter.
+    EXPECT_GT(changed, w * h / 2);
+    EXPECT_GT(differentFromC, w * h / 4);
+}
+
 TEST(StepFrame, AirIsNeverVisitedAndDiamondAndBrickNeverChange) {
     constexpr int w = 20, h = 20;
     TestGrid grid(w, h);
@@ -328,6 +391,7 @@ struct RefallCase {
     int finalY;
     int visits;
 };
+void PrintTo(const RefallCase& c, std::ostream* os) { *os << c.name; }
 
 class SameFrameRefall : public ::testing::TestWithParam<RefallCase> {};
 
@@ -399,6 +463,7 @@ struct FallCase {
     bool bottomRow;
     bool moves;
 };
+void PrintTo(const FallCase& c, std::ostream* os) { *os << c.name; }
 
 class FallTest : public ::testing::TestWithParam<FallCase> {};
 
@@ -450,6 +515,7 @@ struct SlideCase {
     XorShift32 R;
     int toX, toY;  // where the grain ends; (1, 1) when it stays
 };
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.name; }
 
 class SlideTest : public ::testing::TestWithParam<SlideCase> {};
 
@@ -500,6 +566,7 @@ struct GasCase {
     bool topRow;
     bool rises;
 };
+void PrintTo(const GasCase& c, std::ostream* os) { *os << c.name; }
 
 class GasRiseTestCase : public ::testing::TestWithParam<GasCase> {};
 
@@ -616,6 +683,9 @@ TEST(StepPrimitives, RowScanWithBothWalksStoppedChangesNothing) {
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Fields(grid.Tiles()[i]), Fields(before[i]));
 }
 
+// The preconditions, and the draws they take: the look-up chance is drawn only when neither side
+// is open, before the cell Up is looked at (so also when Up is closed); the coin for the first
+// side is drawn only once an opening is found.
 TEST(StepPrimitives, RowScanPreconditions) {
     const auto chance30 = [](bool pass) {
         return SourceWhere([=](XorShift32& r) { return (r.NextInt(0, 100) < 30) == pass; });
@@ -624,27 +694,37 @@ TEST(StepPrimitives, RowScanPreconditions) {
         const char* name;
         ET belowVisited;        // the cell Down
         ET beside;              // the cells Left and Right of the visited cell
+        ET above;               // the cell Up
         bool withLookUp;
         XorShift32 R;
         bool moves;
+        int draws;              // numbers the scan takes from R
     };
     for (const Case& c : {
-             Case{"opening beside", ET::water, A, false, CoinsAre(true), true},
-             Case{"cell Down not the own density", ET::sand, A, false, CoinsAre(true), false},
-             Case{"no opening, no look up", ET::water, ET::water, false, CoinsAre(true), false},
-             Case{"look up on its chance", ET::water, ET::water, true, chance30(true), true},
-             Case{"look up off its chance", ET::water, ET::water, true, chance30(false), false},
-             Case{"beside Solid and lighter is no opening", ET::water, ET::ice, false, CoinsAre(true), false},
+             Case{"opening beside", ET::water, A, A, false, CoinsAre(true), true, 1},
+             Case{"cell Down not the own density", ET::sand, A, A, false, CoinsAre(true), false, 0},
+             Case{"no opening, no look up", ET::water, ET::water, A, false, CoinsAre(true), false, 0},
+             Case{"look up on its chance", ET::water, ET::water, A, true, chance30(true), true, 2},
+             Case{"look up off its chance", ET::water, ET::water, A, true, chance30(false), false, 1},
+             Case{"look up on its chance but Up closed", ET::water, ET::water, D, true, chance30(true), false, 1},
+             Case{"look up not drawn with a side open", ET::water, A, D, true, chance30(true), true, 1},
+             Case{"look up not drawn without the own density below", ET::sand, ET::water, A, true, chance30(true),
+                  false, 0},
+             Case{"beside Solid and lighter is no opening", ET::water, ET::ice, A, false, CoinsAre(true), false, 0},
          }) {
         TestGrid grid(7, 3);
         FillPoolRow(grid, 7, {{0, A}});
         grid.Put(3, 0, c.belowVisited);
         grid.Put(2, 1, c.beside);
         grid.Put(4, 1, c.beside);
-        grid.Put(3, 1, ET::water);  // air above it
+        grid.Put(3, 2, c.above);
+        grid.Put(3, 1, ET::water);
         Visit v = grid.VisitAt(3, 1, c.R);
         EXPECT_EQ(v.RowScan(RowScanOptions{true, c.withLookUp, nullptr}), c.moves) << c.name;
         EXPECT_EQ(grid.At(0, 0).elementType, c.moves ? ET::water : ET::air) << c.name;
+        XorShift32 after = c.R;
+        for (int k = 0; k < c.draws; ++k) after.NextUInt();
+        EXPECT_EQ(v.R.Peek(), after.Peek()) << c.name;
     }
 }
 
@@ -679,6 +759,7 @@ struct HeatCase {
     std::vector<std::tuple<int, ET, int>> neighbours;  // entry of the surrounding cells, element, temperature
     int expected;
 };
+void PrintTo(const HeatCase& c, std::ostream* os) { *os << c.name; }
 
 class HeatExchangeTest : public ::testing::TestWithParam<HeatCase> {};
 
@@ -786,18 +867,31 @@ TEST(StepPrimitives, Boiling) {
     }
 }
 
-TEST(StepPrimitives, BoilingHappensOnAboutThirtyPercentOfFirings) {
+// The firing's first draw is the chance: the liquid boils exactly when it is below 30.
+TEST(StepPrimitives, BoilingHappensOnThirtyPercentOfFirings) {
     int boiled = 0;
+    std::vector<int> draws;
     constexpr int kTrials = 2000;
     for (int s = 1; s <= kTrials; ++s) {
         TestGrid grid(1, 1);
         BaseElement& w = grid.Put(0, 0, ET::water);
         w.temperature = 1450;
         w.para7 = 0;
-        Visit v = grid.VisitAt(0, 0, XorShift32::FromSeed(static_cast<std::uint32_t>(s) * 2654435761u));
-        boiled += v.Boiling(ET::vapor, PaletteColor{&grid.job.Color32Vapor}, 10, 75);
+        const XorShift32 R = XorShift32::FromSeed(static_cast<std::uint32_t>(s) * 2654435761u);
+        XorShift32 first = R;
+        draws.push_back(first.NextInt(0, 100));
+        Visit v = grid.VisitAt(0, 0, R);
+        const bool boils = v.Boiling(ET::vapor, PaletteColor{&grid.job.Color32Vapor}, 10, 75);
+        ASSERT_EQ(boils, draws.back() < 30) << "trial " << s;
+        boiled += boils;
     }
-    EXPECT_NEAR(boiled, kTrials * 3 / 10, kTrials / 20);
+    // These trials tell 30 % from 29 % and 31 %.
+    const auto passing = [&](int percent) {
+        return static_cast<int>(std::count_if(draws.begin(), draws.end(), [=](int d) { return d < percent; }));
+    };
+    EXPECT_EQ(boiled, passing(30));
+    EXPECT_NE(passing(29), boiled);
+    EXPECT_NE(passing(31), boiled);
 }
 
 TEST(StepPrimitives, IgnitionReactsToTheFirstBurningNeighbourInScanOrder) {

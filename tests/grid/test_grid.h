@@ -12,6 +12,7 @@
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/tranformation_tile_job.h"
 #include "grid/sim/xorshift.h"
+#include "tests/grid/job_palettes.h"
 
 class TestGrid {
 public:
@@ -34,15 +35,7 @@ public:
         job.posXobjects = posX_.data();
         job.posYobjects = posY_.data();
         job.shuffleIndexs = shuffle_.data();
-        Palette* all[] = {&job.Color32Air,       &job.Color32Water,     &job.Color32Fire,       &job.Color32Vapor,
-                          &job.Color32Diamond,   &job.Color32Wood,      &job.Color32Ash,        &job.Color32Brick,
-                          &job.Color32Acid,      &job.Color32Sand,      &job.Color32Ice,        &job.Color32Snow,
-                          &job.Color32Spark,     &job.Color32Soil,      &job.Color32Grass,      &job.Color32Flower,
-                          &job.Color32Lava,      &job.Color32Thunder,   &job.Color32Gunpowder,  &job.Color32Petrol,
-                          &job.Color32Methane,   &job.Color32FireworkPowder, &job.Color32Firework, &job.Color32Neon,
-                          &job.Color32Liana,     &job.Color32NaOH,      &job.Color32Lotus,      &job.Color32LotusLeaf,
-                          &job.Color32SproutLotus, &job.Color32Nitrogen, &job.Color32Glass,     &job.Color32MeltingGlass,
-                          &job.Color32Flame};
+        const auto all = JobPalettes(job);
         for (std::size_t p = 0; p < std::size(all); ++p) {
             for (int i = 0; i < kPaletteSize; ++i)
                 palettes_[p][i] = RGBA32{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(p), 0, 255};

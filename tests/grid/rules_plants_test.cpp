@@ -176,6 +176,8 @@ struct LotusRestCase {
     bool counts;
 };
 
+void PrintTo(const LotusRestCase& c, std::ostream* os) { *os << c.name; }
+
 class LotusSeedResting : public ::testing::TestWithParam<LotusRestCase> {};
 
 // In water the sprouting countdown runs only while the seed rests on powder, a solid or the bottom.
@@ -541,15 +543,20 @@ TEST(Lotus, RowColours) {
     TestGrid g(9, 2);
     g.Put(4, 1, ET::brick);
     g.Put(4, 0, ET::lotus);
+    g.Put(3, 0, ET::treeWood);  // the flower spreads over tree wood
     for (std::uint32_t k = 1; k <= 4; ++k) GrowOnce(g, g.Index(4, 0), k);
     for (int x = 2; x <= 6; ++x) EXPECT_EQ(g.At(x, 0).color, Entry(kLotusPalette, x - 2)) << x;
 
     TestGrid leaf(17, 2);
     leaf.Put(8, 1, ET::brick);
     leaf.Put(8, 0, ET::lotusLeaf);
+    leaf.Put(3, 0, ET::treeWood).color = RGBA32{7, 7, 7, 255};  // the leaf leaves tree wood alone
     for (std::uint32_t k = 1; k <= 9; ++k) GrowOnce(leaf, leaf.Index(8, 0), k);
-    for (int x = 1; x <= 15; ++x)
-        EXPECT_EQ(leaf.At(x, 0).color, x == 8 ? Entry(kLotusPalette, 7) : Entry(kLotusLeafPalette, 0)) << x;
+    for (int x = 1; x <= 15; ++x) {
+        const RGBA32 expected =
+            x == 8 ? Entry(kLotusPalette, 7) : x == 3 ? RGBA32{7, 7, 7, 255} : Entry(kLotusLeafPalette, 0);
+        EXPECT_EQ(leaf.At(x, 0).color, expected) << x;
+    }
 }
 
 // ---------------------------------------------------------------- damaged counters

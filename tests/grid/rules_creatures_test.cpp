@@ -36,10 +36,13 @@ std::string Name(ET type) { return std::string(EnumName(type)); }
 
 XorShift32 Source(int seed) { return XorShift32::FromSeed(static_cast<std::uint32_t>(seed) * 2654435761u); }
 
-// Runs the game's rule of the cell at (x, y) once, as the step does.
+// Runs the game's rule of the cell at (x, y) once, as the step does (nothing for a cell without
+// a rule, such as the air a creature left behind).
 void RunRule(TestGrid& g, int x, int y, XorShift32 R) {
+    const ElementRule rule = ElementRules()[static_cast<int>(g.At(x, y).elementType)];
+    if (rule == nullptr) return;
     Visit v = g.VisitAt(x, y, R);
-    ElementRules()[static_cast<int>(g.At(x, y).elementType)](v);
+    rule(v);
     v.WriteBack();
 }
 
@@ -305,6 +308,28 @@ TEST(Ant, WalksAlongTheFloorInItsSense) {
         const int d = sense == 0 ? -1 : 1;
         EXPECT_EQ(path, (std::vector<std::pair<int, int>>{
                             {4 + d, 1}, {4 + d, 1}, {4 + 2 * d, 1}, {4 + 2 * d, 1}, {4 + 3 * d, 1}}));
+    }
+}
+
+// The ring starts at entry rdNumber mod 8 and its pairs do not wrap: on a floor the one pair that
+// leads Left (DownLeft, Left) is cut off when the ring starts at Left (2), the pair that leads Right
+// (DownRight, Right) when it starts at DownRight (7). On those frames the ant rests.
+TEST(Ant, ItsRingTurnsWithTheFrame) {
+    for (const std::int32_t sense : {0, 1}) {
+        SCOPED_TRACE(sense);
+        std::vector<int> steps;
+        for (int rd = 1; rd <= 8; ++rd) {
+            TestGrid g(5, 3);
+            g.Fill(0, 0, 4, 0, ET::brick);
+            PutAnt(g, 2, 1, sense);
+            g.job.rdNumber = rd;
+            RunRule(g, 2, 1, Source(rd));
+            steps.push_back(Find(g, ET::ant).first - 2);
+        }
+        const int d = sense == 0 ? -1 : 1;
+        const std::vector<int> expected = sense == 0 ? std::vector<int>{d, 0, d, d, d, d, d, d}
+                                                     : std::vector<int>{d, d, d, d, d, d, 0, d};
+        EXPECT_EQ(steps, expected);
     }
 }
 

@@ -82,22 +82,13 @@ bool GrowTimerFired(Visit& v) {
 
 // ---------------------------------------------------------------- seeds
 
-// A seed's fall: the fall and diagonal timers tick on every visit. The diagonal slide is tried
-// whenever the fall did not move the seed ("otherwise" is read as "the fall did not take it"), as
-// the fall delay of the seeds runs out on every visit.
+// A seed's fall (the grain's timed fall). The diagonal slide is tried whenever the fall did not
+// move the seed ("otherwise" is read as "the fall did not take it"), as the fall delay of the seeds
+// runs out on every visit.
 template <class FallConfig, class DiagonalConfig>
 void SeedMoves(Visit& v) {
-    BaseElement& c = v.cell;
-    const bool fallFired = v.Tick(c.para0);
-    const bool diagonalFired = v.Tick(c.para1);
-    if (fallFired) {
-        v.Reload(c.para0, FallConfig::MinDelayFall, FallConfig::MaxDelayFall);
-        if (v.Fall()) return;
-    }
-    if (!diagonalFired) return;
-    c.para1 = DiagonalConfig::DelayMoveDiagonal;
-    v.WriteBack();
-    v.DiagonalSlide();
+    v.TimedFall(v.cell.para0, v.cell.para1, FallConfig::MinDelayFall, FallConfig::MaxDelayFall,
+                DiagonalConfig::DelayMoveDiagonal);
 }
 
 // The first of the eight surrounding cells that decides: a burning one sets the seed alight, soil

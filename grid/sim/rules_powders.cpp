@@ -23,16 +23,7 @@ void Restart(Visit& v, std::int32_t& counter, std::int32_t delay) {
 
 template <class Config>
 void GrainRule(Visit& v) {
-    BaseElement& c = v.cell;
-    const bool fallFired = v.Tick(c.para0);
-    const bool diagonalFired = v.Tick(c.para1);
-    if (fallFired) {
-        v.Reload(c.para0, Config::MinDelayFall, Config::MaxDelayFall);
-        if (v.Fall()) return;
-    }
-    if (!diagonalFired) return;
-    Restart(v, c.para1, Config::DelayMoveDiagonal);
-    v.DiagonalSlide();
+    v.TimedFall(v.cell.para0, v.cell.para1, Config::MinDelayFall, Config::MaxDelayFall, Config::DelayMoveDiagonal);
 }
 
 // A burning powder tries its diagonal only on a visit whose fall timer fired and whose fall did not

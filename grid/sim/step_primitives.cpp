@@ -66,6 +66,20 @@ bool Visit::DiagonalSlideWithSideStep() {
                           [this](const BaseElement& t) { return CanSinkInto(t); });
 }
 
+bool Visit::TimedFall(std::int32_t& fallTimer, std::int32_t& diagonalTimer, std::int32_t minFall,
+                      std::int32_t maxFall, std::int32_t diagonalDelay) {
+    const bool fallFired = Tick(fallTimer);
+    const bool diagonalFired = Tick(diagonalTimer);
+    if (fallFired) {
+        Reload(fallTimer, minFall, maxFall);
+        if (Fall()) return true;
+    }
+    if (!diagonalFired) return false;
+    diagonalTimer = diagonalDelay;
+    WriteBack();
+    return DiagonalSlide();
+}
+
 bool Visit::GasRise(GasRiseTest test) {
     return SwapIf(GravityDirection::Up, [test](const BaseElement& t) {
         return test == GasRiseTest::IntoAir ? t.elementType == ElementType::air

@@ -155,6 +155,12 @@ struct Visit {
     bool DiagonalSlide();
     // Diagonal slide, then, when neither diagonal took the cell, a second coin orders Left/Right.
     bool DiagonalSlideWithSideStep();
+    // A grain's timed fall: both timers (counters of the copy) tick; when the fall timer fires it
+    // is reloaded with NextInt(minFall, maxFall) and the cell falls; when the diagonal timer fired
+    // and the fall did not move the cell, it is set to diagonalDelay and the cell slides. True
+    // when the cell moved.
+    bool TimedFall(std::int32_t& fallTimer, std::int32_t& diagonalTimer, std::int32_t minFall, std::int32_t maxFall,
+                   std::int32_t diagonalDelay);
     // Gas rise: Up, when inside and passing the element's test.
     bool GasRise(GasRiseTest test);
     // Drift: a coin picks Left or Right (one target only); swaps when it is inside and air.

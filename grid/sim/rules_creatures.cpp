@@ -74,13 +74,21 @@ using J = TranformationTileJob;
 
 // ---- metal
 
-constexpr std::int32_t kMetalWarmsFrom = 51;  // a neighbour at least this hot passes heat on
-constexpr std::int32_t kMetalHeatLoss = 10;   // what is lost taking a neighbour's heat
-constexpr std::int32_t kFireHeat = 1450;      // the temperature a fire neighbour gives
+constexpr std::int32_t kMetalWarmsFrom = 51;   // a neighbour at least this hot passes heat on
+constexpr std::int32_t kMetalHeatLoss = 10;    // what is lost taking a neighbour's heat
+constexpr std::int32_t kFireHeat = 1450;       // the temperature a fire neighbour gives
 constexpr std::int32_t kMetalCoolsFrom = 101; // metal this hot cools on every visit
 constexpr std::int32_t kMetalCooling = 5;
 
 // ---- ants
+
+// The creature dies: ash on `ashChance` %, else air.
+void Die(Visit& v, int ashChance) {
+    if (v.Chance(ashChance))
+        v.Become(ET::ash, v.job.Color32Ash.At(kAshEntry));
+    else
+        v.Become(ET::air, v.job.Color32Air.At(kAirEntry));
+}
 
 constexpr int kAntAshChance = 80;       // % of burnt ants that leave ash (else air)
 constexpr int kAntEatsPlantPerMille = 5;
@@ -111,10 +119,7 @@ bool AntTouches(Visit& v) {
         if (!s.Inside()) continue;
         const BaseElement& n = v.Tile(s);
         if (n.isFire) {
-            if (v.Chance(kAntAshChance))
-                v.Become(ET::ash, v.job.Color32Ash.At(kAshEntry));
-            else
-                v.Become(ET::air, v.job.Color32Air.At(kAirEntry));
+            Die(v, kAntAshChance);
             return true;
         }
         const int perMille = IsAntFood(n.elementType) ? kAntEatsPlantPerMille
@@ -187,14 +192,6 @@ bool HotNeighbour(const Visit& v, std::int32_t hotFrom) {
         if (s.Inside() && v.Tile(s).temperature >= hotFrom) return true;
     }
     return false;
-}
-
-// The creature dies: ash on `ashChance` %, else air.
-void Die(Visit& v, int ashChance) {
-    if (v.Chance(ashChance))
-        v.Become(ET::ash, v.job.Color32Ash.At(kAshEntry));
-    else
-        v.Become(ET::air, v.job.Color32Air.At(kAirEntry));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ public:
         LooseBrush,  // paints loose matter into gas cells (a few cells per stamp, by chance)
         SolidBrush,  // overwrites every cell of its square: solids and pumps
         Eraser,
-        // The placers set one cell at a time; they are not written yet (see StartTool).
+        // The placers set one cell at a time.
         ThunderPointPlacer,
         SeedPlacer,
         GrenadePlacer,
@@ -145,8 +145,8 @@ public:
     void SwitchPumpElement();
     // Stops the running tool and starts the eraser.
     void Eraser();
-    // The tool whose routine runs now; None when none does (nothing chosen yet, a placer chosen,
-    // air, or the routines stopped by someone else).
+    // The tool whose routine runs now; None when none does (nothing chosen yet, air, or the
+    // routines stopped by someone else).
     ToolChoice RunningTool() const;
     engine::RoutineHandle toolRoutine = 0;  // the routine of the last tool started
 
@@ -154,6 +154,42 @@ public:
     engine::Routine ieSpawnOther(ElementType elementType);     // loose brush
     engine::Routine ieSpawnPlatform(ElementType elementType);  // solid brush
     engine::Routine ieEraser();
+    // The placers. Seeds and grenades try once per pace; bombs, meteors and nuclear bombs try every
+    // frame and, after a placement, rest their pace and one frame; thunder points go down every
+    // frame the pointer is pressed.
+    engine::Routine ieSpawnSeed(ElementType elementType);
+    engine::Routine ieSpawnGrenade();
+    engine::Routine ieSpawnBomb();
+    engine::Routine ieSpawnMeteor();
+    engine::Routine ieSpawnNuclearBomb();
+    engine::Routine ieSpawnThunderPoint();
+    // Placer paces, in game seconds.
+    static constexpr float kSeedPace = 0.1f;
+    static constexpr float kGrenadePace = 0.28f;
+    static constexpr float kBombPace = 0.5f;
+    static constexpr float kMeteorPace = 0.3f;
+    static constexpr float kNuclearBombPace = 1.5f;
+
+    // ---- placers (what the placer routines do each step)
+    // The pointer a placer acts on: held (the real button held and no popup over the grid, or the
+    // synthetic isMouseEnter) or, with pressOnly, pressed (the real button went down this frame, or
+    // the synthetic isMouseDown). True with its world position and cell when it is on the grid.
+    bool PlacerCell(bool pressOnly, glm::vec2& worldPos, glm::ivec2& cell) const;
+    // A meteor's sprite turn (degrees about the view axis) and flight direction (para3) from the
+    // third of the grid its column lies in: right -45 and 0, middle 0 and 1, left +45 and 2.
+    struct MeteorHeading {
+        float angle;
+        std::int32_t para3;
+    };
+    static MeteorHeading MeteorHeadingAt(int x, int width);
+    // One placement each, when held over a gas cell: a seed or grenade with its fixed colour (palette
+    // entry 0, lotus seed entry 1); a bomb, meteor or nuclear bomb with a random colour and a sprite
+    // slot (-1 in para1 when none is free; a meteor gets its heading's para3 either way). The
+    // thunder point goes onto any cell when pressed, giving back the slot of a bomb it replaces.
+    // True when a cell was placed.
+    bool PlaceLooseSeed(ElementType elementType);
+    bool PlaceSpriteElement(ElementType elementType);
+    bool PlaceThunderPoint();
 
     // ---- strokes (what the tool routines do each frame)
     // Stroke state of a stroke tool; a tool starts with both cells at (0, 0).
@@ -266,9 +302,11 @@ private:
     void BuildPalettes();
     void BuildNeighbourTables();
     void FillStepJob();
-    // Starts the chosen tool's routine (none for Tool::None and, for now, the placers).
+    // Starts the chosen tool's routine (none for Tool::None).
     void StartTool(ToolChoice choice);
     engine::Routine StrokeRoutine(ToolChoice tool);
+    engine::Routine FixedPaceRoutine(ElementType elementType, float pace);
+    engine::Routine SpriteElementRoutine(ElementType elementType, float pace);
     ToolChoice startedTool;  // the tool of toolRoutine
     void UpdateSpriteSlots();
     void ApplyColors();

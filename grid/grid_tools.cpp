@@ -1,6 +1,7 @@
 // The grid's painting tools: the choice of the tool, the pointer-to-cell conversion, the stroke
-// (a stamped square, with the gap between two frames walked for fast moves), and the three stroke
-// tools: the loose brush, the solid brush and the eraser.
+// (a stamped square, with the gap between two frames walked for fast moves), the three stroke
+// tools (the loose brush, the solid brush and the eraser) and the placers, which set one cell at a
+// time at their own pace (seeds, grenades, bombs, meteors, nuclear bombs, thunder points).
 
 #include <algorithm>
 #include <climits>
@@ -158,15 +159,12 @@ void GridMgr::StartTool(ToolChoice choice) {
         case Tool::LooseBrush: toolRoutine = StartRoutine(ieSpawnOther(choice.element)); break;
         case Tool::SolidBrush: toolRoutine = StartRoutine(ieSpawnPlatform(choice.element)); break;
         case Tool::Eraser: toolRoutine = StartRoutine(ieEraser()); break;
-        case Tool::ThunderPointPlacer:
-        case Tool::SeedPlacer:
-        case Tool::GrenadePlacer:
-        case Tool::BombPlacer:
-        case Tool::MeteorPlacer:
-        case Tool::NuclearBombPlacer:
-            // The placers (thunder points, seeds, grenades, bombs, meteors, nuclear bombs) are not
-            // written yet: choosing one stops the running tool and starts nothing.
-            break;
+        case Tool::ThunderPointPlacer: toolRoutine = StartRoutine(ieSpawnThunderPoint()); break;
+        case Tool::SeedPlacer: toolRoutine = StartRoutine(ieSpawnSeed(choice.element)); break;
+        case Tool::GrenadePlacer: toolRoutine = StartRoutine(ieSpawnGrenade()); break;
+        case Tool::BombPlacer: toolRoutine = StartRoutine(ieSpawnBomb()); break;
+        case Tool::MeteorPlacer: toolRoutine = StartRoutine(ieSpawnMeteor()); break;
+        case Tool::NuclearBombPlacer: toolRoutine = StartRoutine(ieSpawnNuclearBomb()); break;
         case Tool::None: break;
     }
     startedTool = toolRoutine ? choice : ToolChoice{};
@@ -187,6 +185,99 @@ engine::Routine GridMgr::StrokeRoutine(ToolChoice tool) {
     StrokeState stroke;  // both cells at (0, 0)
     while (true) {
         StrokeStep(stroke, tool);
+        co_await engine::NextFrame{};
+    }
+}
+
+// ------------------------------------------------------------------ placers
+
+bool GridMgr::PlacerCell(bool pressOnly, glm::vec2& worldPos, glm::ivec2& cell) const {
+    const bool locked = CheckOverGameobject();
+    const bool synthetic = pressOnly ? isMouseDown : isMouseEnter;
+    const bool real = (pressOnly ? engine::Input::GetMouseButtonDown(0) : engine::Input::GetMouseButton(0)) && !locked;
+    if (synthetic) {
+        worldPos = fakeMousePos;
+    } else if (!real || !RealPointerWorld(worldPos)) {
+        return false;
+    }
+    return PointerToCell(worldPos, cell) && MatrixUltilFunction::CheckTileInsideMatrix(cell.x, cell.y, grid_width, grid_height);
+}
+
+GridMgr::MeteorHeading GridMgr::MeteorHeadingAt(int x, int width) {
+    const float fx = static_cast<float>(x), w = static_cast<float>(width);
+    if (fx > w * 0.6666667f) return {-45.0f, 0};
+    if (fx > w * 0.33333334f) return {0.0f, 1};
+    return {45.0f, 2};
+}
+
+bool GridMgr::PlaceLooseSeed(ElementType elementType) {
+    glm::vec2 p{0.0f};
+    glm::ivec2 cell{0};
+    if (!PlacerCell(false, p, cell)) return false;
+    const BaseElement* tile = TileAt(cell.x, cell.y);
+    if (!tile || tile->substanceState != SubstanceState::Gas) return false;
+    const std::vector<RGBA32>& palette = PaletteOf(elementType);
+    const std::size_t entry = elementType == E::lotusSeed ? std::min<std::size_t>(1, palette.size() - 1) : 0;
+    ChangeTileElement(cell.x, cell.y, elementType, palette[entry]);
+    return true;
+}
+
+bool GridMgr::PlaceSpriteElement(ElementType elementType) {
+    glm::vec2 p{0.0f};
+    glm::ivec2 cell{0};
+    if (!PlacerCell(false, p, cell)) return false;
+    const BaseElement* tile = TileAt(cell.x, cell.y);
+    if (!tile || tile->substanceState != SubstanceState::Gas) return false;
+    ChangeTileElement(cell.x, cell.y, elementType);
+    if (elementType == E::meteor) {
+        const MeteorHeading heading = MeteorHeadingAt(cell.x, grid_width);
+        TakeSpriteSlot(cell.x, cell.y, p, heading.angle);
+        // The flight direction follows the third of the grid even when no sprite was free.
+        if (BaseElement* placed = TileAt(cell.x, cell.y)) placed->para3 = heading.para3;
+    } else {
+        TakeSpriteSlot(cell.x, cell.y, p);
+    }
+    return true;
+}
+
+bool GridMgr::PlaceThunderPoint() {
+    glm::vec2 p{0.0f};
+    glm::ivec2 cell{0};
+    if (!PlacerCell(true, p, cell)) return false;
+    const BaseElement* tile = TileAt(cell.x, cell.y);
+    if (!tile) return false;
+    ReleaseSpriteSlotOf(*tile);
+    ChangeTileElement(cell.x, cell.y, E::thunderPoint, PaletteOf(E::air)[0]);
+    return true;
+}
+
+engine::Routine GridMgr::FixedPaceRoutine(ElementType elementType, float pace) {
+    while (true) {
+        PlaceLooseSeed(elementType);
+        co_await engine::WaitSeconds{pace};
+    }
+}
+
+engine::Routine GridMgr::ieSpawnSeed(ElementType elementType) { return FixedPaceRoutine(elementType, kSeedPace); }
+
+engine::Routine GridMgr::ieSpawnGrenade() { return FixedPaceRoutine(E::grenade, kGrenadePace); }
+
+engine::Routine GridMgr::SpriteElementRoutine(ElementType elementType, float pace) {
+    while (true) {
+        if (PlaceSpriteElement(elementType)) co_await engine::WaitSeconds{pace};
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine GridMgr::ieSpawnBomb() { return SpriteElementRoutine(E::bomb, kBombPace); }
+
+engine::Routine GridMgr::ieSpawnMeteor() { return SpriteElementRoutine(E::meteor, kMeteorPace); }
+
+engine::Routine GridMgr::ieSpawnNuclearBomb() { return SpriteElementRoutine(E::nuclearBomb, kNuclearBombPace); }
+
+engine::Routine GridMgr::ieSpawnThunderPoint() {
+    while (true) {
+        PlaceThunderPoint();
         co_await engine::NextFrame{};
     }
 }

@@ -1,8 +1,10 @@
 // The grid's painting tools: the pointer-to-cell conversion, the stroke (stamps, the walk of a
 // long move, leaving and re-entering the grid), the loose brush's chances and the cells it may
 // fill, the solid brush and the eraser overwriting everything and giving sprite slots back, the
-// tool chosen for each element with the pump switch off and on, the pump toggle, and the brush
-// sizes read from damaged preferences, driven through the engine's pointer and frames.
+// tool chosen for each element with the pump switch off and on, the pump toggle, the brush sizes
+// read from damaged preferences, and the placers (their paces in game time, the cells they may
+// fill, their colours, the meteor's heading by thirds, the sprite slots and the thunder point's
+// press), driven through the engine's pointer and frames.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,6 +38,7 @@
 #include "shell/popup_pause.h"
 #include "shell/prefs_mgr.h"
 #include "shell/scenes.h"
+#include "tests/grid/sprite_slots_hold.h"
 #include "tests/shell/shell_fixture.h"
 
 using engine::Input;
@@ -528,17 +531,15 @@ TEST_F(GridToolsTest, EachElementGetsItsToolWithThePumpSwitchOffAndOn) {
             EXPECT_EQ(GridMgr::ToolFor(e, pumpOn), expected) << Describe(GridMgr::ToolFor(e, pumpOn));
             EXPECT_EQ(GridMgr::IsPumpable(e), table.count(e) && table[e].first != table[e].second);
 
-            // Selecting it reports it, stops the tool that ran and starts its own: the stroke tools
-            // run, the placers are not written yet and start nothing.
+            // Selecting it reports it, stops the tool that ran and starts its own.
             grid->Eraser();
             grid->_isPumpOn = pumpOn;
             engine::LogCapture log;
             grid->SelectElement(e);
             EXPECT_EQ(AnalyticsEvents(log, std::string(EnumName(e))), 1);
             EXPECT_EQ(grid->elementSelected, e);
-            const bool strokes = expected.tool == Tool::LooseBrush || expected.tool == Tool::SolidBrush;
-            EXPECT_EQ(grid->RunningTool(), strokes ? expected : none) << Describe(grid->RunningTool());
-            EXPECT_EQ(engine::World::Get().Routines().Count(), strokes ? 1 : 0);
+            EXPECT_EQ(grid->RunningTool(), expected) << Describe(grid->RunningTool());
+            EXPECT_EQ(engine::World::Get().Routines().Count(), expected == none ? 0 : 1);
         }
     }
 }
@@ -569,10 +570,10 @@ TEST_F(GridToolsTest, ThePumpSwitchChangesTheToolOfPumpableElementsOnly) {
     EXPECT_FALSE(engine::World::Get().Routines().IsRunning(diamond));
     EXPECT_EQ(AnalyticsEvents(log, "diamond"), 2);
 
-    // Thunder: the thunder-point placer (none yet) with pumps off, its pump with pumps on.
+    // Thunder: the thunder-point placer with pumps off, its pump with pumps on.
     grid->OnPumpChange(false);
     grid->SelectElement(E::thunder);
-    EXPECT_EQ(grid->RunningTool(), ToolChoice{});
+    EXPECT_EQ(grid->RunningTool(), (ToolChoice{Tool::ThunderPointPlacer, E::thunderPoint}));
     grid->OnPumpChange(true);
     EXPECT_EQ(grid->RunningTool(), (ToolChoice{Tool::SolidBrush, E::pumpThunder}));
 
@@ -589,6 +590,206 @@ TEST_F(GridToolsTest, ThePumpSwitchChangesTheToolOfPumpableElementsOnly) {
     EXPECT_EQ(AnalyticsEvents(log, "air"), 1);
     EXPECT_EQ(grid->RunningTool(), ToolChoice{});
     EXPECT_EQ(engine::World::Get().Routines().Count(), 0);
+}
+
+// ---------------------------------------------------------------- the placers
+
+class GridPlacersTest : public GridToolsTest {
+protected:
+    // Holds the real pointer on cell (x, y) for `frames` frames (the first one presses), taking
+    // every placed cell away again as soon as it appears (as if it had fallen on): the frames in
+    // which something was placed there.
+    std::vector<int> PlacementFrames(int x, int y, int frames) {
+        std::vector<int> placed;
+        for (int f = 0; f < frames; ++f) {
+            Input::BeginFrame();
+            if (f == 0) Input::PointerDown(PixelOf(x, y));
+            Frame();
+            BaseElement& c = Cell(x, y);
+            if (c.elementType != E::air) {
+                placed.push_back(f);
+                grid->ReleaseSpriteSlotOf(c);
+                grid->ChangeTileElement(x, y, E::air, grid->PaletteOf(E::air)[0]);
+            }
+        }
+        return placed;
+    }
+};
+
+TEST_F(GridPlacersTest, EachPlacerKeepsItsPaceInGameTime) {
+    MakeGrid(30, 30);
+    const struct {
+        E element;
+        Tool tool;
+        std::vector<int> frames;  // frames of 1/90 s in which a cell appears over 300 frames
+    } cases[] = {
+        // Seeds and grenades try once per pace from the moment they were chosen, whether or not
+        // they placed: 0.1 s is 9 frames, 0.28 s is 25.2 frames, so every 26th.
+        {E::grassSeed, Tool::SeedPlacer, {8, 17, 26, 35, 44, 53, 62, 71, 80, 89, 98, 107, 116, 125, 134, 143, 152, 161,
+                                          170, 179, 188, 197, 206, 215, 224, 233, 242, 251, 260, 269, 278, 287, 296}},
+        {E::grenade, Tool::GrenadePlacer, {25, 51, 77, 103, 129, 155, 181, 207, 233, 259, 285}},
+        // The sprite placers try every frame and rest their pace and one frame after a placement.
+        {E::bomb, Tool::BombPlacer, {0, 46, 92, 138, 184, 230, 276}},
+        {E::meteor, Tool::MeteorPlacer, {0, 28, 56, 84, 112, 140, 168, 196, 224, 252, 280}},
+        {E::nuclearBomb, Tool::NuclearBombPlacer, {0, 136, 272}},
+        {E::thunder, Tool::ThunderPointPlacer, {0}},  // once per press
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EnumName(c.element));
+        FillWith(E::air);
+        grid->SelectElement(c.element);
+        ASSERT_EQ(grid->RunningTool().tool, c.tool);
+        const std::vector<int> frames = PlacementFrames(15, 15, 300);
+        EXPECT_EQ(frames, c.frames);
+        Release();
+    }
+}
+
+TEST_F(GridPlacersTest, ThePacesStandStillWhileTheGameTimeIsStopped) {
+    MakeGrid(30, 30);
+    grid->SelectElement(E::bomb);
+    EXPECT_EQ(PlacementFrames(15, 15, 10), (std::vector<int>{0}));
+    engine::Time::SetTimeScale(0.0f);
+    for (int f = 0; f < 200; ++f) MoveTo(PixelOf(15, 15));
+    EXPECT_EQ(Cell(15, 15).elementType, E::air);
+    engine::Time::SetTimeScale(1.0f);
+    // 9 of the 46 frames of rest had passed before the stop; the other 37 follow it.
+    EXPECT_EQ(PlacementFrames(15, 15, 60), (std::vector<int>{36}));
+}
+
+TEST_F(GridPlacersTest, SeedsAndGrenadesGoOnlyIntoGasWithTheirFixedColour) {
+    MakeGrid(30, 30);
+    const E grounds[] = {E::air, E::methane, E::water, E::sand, E::diamond, E::bomb};
+    for (E e : {E::grassSeed, E::flowerSeed, E::lianaSeed, E::lotusSeed, E::grenade}) {
+        SCOPED_TRACE(EnumName(e));
+        const std::vector<RGBA32>& palette = grid->PaletteOf(e);
+        const RGBA32 colour = e == E::lotusSeed ? palette.at(1) : palette.at(0);
+        for (int i = 0; i < static_cast<int>(std::size(grounds)); ++i) {
+            SCOPED_TRACE(EnumName(grounds[i]));
+            grid->ChangeTileElement(3 + i, 7, grounds[i]);
+            const BaseElement before = Cell(3 + i, 7);
+            const bool gas = before.substanceState == SubstanceState::Gas;
+            grid->isMouseEnter = true;
+            grid->fakeMousePos = {grid->rootPos.x + 3.0f + static_cast<float>(i), grid->rootPos.y + 7.0f};
+            EXPECT_EQ(grid->PlaceLooseSeed(e), gas);
+            const BaseElement& after = Cell(3 + i, 7);
+            if (gas) {
+                EXPECT_EQ(after.elementType, e);
+                EXPECT_EQ(after.color, colour);
+            } else {
+                EXPECT_TRUE(SameBytes(after, before));
+            }
+        }
+    }
+    // Nothing without a hold, on the origin's column or outside the grid.
+    FillWith(E::air);
+    grid->isMouseEnter = false;
+    grid->fakeMousePos = {grid->rootPos.x + 3.0f, grid->rootPos.y + 3.0f};
+    EXPECT_FALSE(grid->PlaceLooseSeed(E::grassSeed));
+    grid->isMouseEnter = true;
+    for (glm::vec2 off : {glm::vec2{0.0f, 3.0f}, glm::vec2{3.0f, 0.0f}, glm::vec2{30.0f, 3.0f}, glm::vec2{3.0f, 30.0f}}) {
+        grid->fakeMousePos = grid->rootPos + off;
+        EXPECT_FALSE(grid->PlaceLooseSeed(E::grassSeed)) << off.x << "," << off.y;
+    }
+    EXPECT_EQ(CellsNot(E::air), CellSet{});
+}
+
+TEST_F(GridPlacersTest, AMeteorsTurnAndFlightFollowTheThirdOfTheGrid) {
+    MakeGrid(30, 30);  // thirds end at 10 and 20.000001
+    const struct {
+        int x;
+        float eulerZ;
+        int para3;
+    } cases[] = {
+        {1, 45.0f, 2}, {10, 45.0f, 2}, {11, 0.0f, 1}, {20, 0.0f, 1}, {21, 315.0f, 0}, {29, 315.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        grid->isMouseEnter = true;
+        grid->fakeMousePos = {grid->rootPos.x + static_cast<float>(c.x), grid->rootPos.y + 12.0f};
+        ASSERT_TRUE(grid->PlaceSpriteElement(E::meteor));
+        const BaseElement& m = Cell(c.x, 12);
+        EXPECT_EQ(m.elementType, E::meteor);
+        EXPECT_EQ(m.para3, c.para3);
+        ASSERT_TRUE(GridMgr::IsSpriteSlot(m.para1));
+        const Node* sprite = Node::Resolve(grid->listBombObjects[static_cast<size_t>(m.para1)]);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_NEAR(sprite->EulerAngles().z, c.eulerZ, 1e-3f);
+        EXPECT_NEAR(sprite->Position().x, grid->fakeMousePos.x, 1e-6f);
+    }
+    // Bombs and nuclear bombs are not turned.
+    grid->fakeMousePos = {grid->rootPos.x + 25.0f, grid->rootPos.y + 20.0f};
+    ASSERT_TRUE(grid->PlaceSpriteElement(E::nuclearBomb));
+    const Node* nuclear = Node::Resolve(grid->listBombObjects[static_cast<size_t>(Cell(25, 20).para1)]);
+    ASSERT_NE(nuclear, nullptr);
+    EXPECT_NEAR(nuclear->EulerAngles().z, 0.0f, 1e-3f);
+}
+
+TEST_F(GridPlacersTest, ThirtyBombsTakeTheSlotsAndTheThirtyFirstGoesDownWithoutOne) {
+    MakeGrid(40, 40);
+    const auto hold = [this] {
+        return SpriteSlotsHold(grid->arrayTiles.data(), grid->grid_width, grid->grid_height,
+                               grid->indexObjectScreens.data(), grid->posXobjects.data(), grid->posYobjects.data());
+    };
+    grid->isMouseEnter = true;
+    for (int i = 0; i <= GridMgr::kMaxObjectScreenLayer; ++i) {
+        const E e = i % 3 == 0 ? E::bomb : i % 3 == 1 ? E::meteor : E::nuclearBomb;
+        grid->fakeMousePos = {grid->rootPos.x + static_cast<float>(i + 1), grid->rootPos.y + 9.0f};
+        ASSERT_TRUE(grid->PlaceSpriteElement(e));
+        const BaseElement& c = Cell(i + 1, 9);
+        EXPECT_EQ(c.elementType, e);
+        EXPECT_EQ(c.para1, i < GridMgr::kMaxObjectScreenLayer ? i : -1) << i;
+        if (i < GridMgr::kMaxObjectScreenLayer) {
+            EXPECT_EQ(grid->posXobjects[static_cast<size_t>(i)], i + 1);
+            EXPECT_EQ(grid->posYobjects[static_cast<size_t>(i)], 9);
+        }
+        ASSERT_TRUE(hold());
+    }
+    EXPECT_EQ(std::count(grid->indexObjectScreens.begin(), grid->indexObjectScreens.end(), true), 30);
+    // Where a bomb already is (not a gas) nothing more goes down.
+    grid->fakeMousePos = {grid->rootPos.x + 31.0f, grid->rootPos.y + 9.0f};
+    EXPECT_FALSE(grid->PlaceSpriteElement(E::bomb));
+    // The slotless bomb is erased without touching any slot.
+    grid->EraserCell(31, 9);
+    EXPECT_EQ(std::count(grid->indexObjectScreens.begin(), grid->indexObjectScreens.end(), true), 30);
+    ASSERT_TRUE(hold());
+}
+
+TEST_F(GridPlacersTest, AThunderPointGoesOntoAnyCellOncePerPressOrEveryFrameOfTheSyntheticPress) {
+    MakeGrid(30, 30);
+    grid->SelectElement(E::thunder);
+    grid->ChangeTileElement(4, 4, E::diamond);
+    PutSlotCell(6, 4, E::bomb, 3);
+    Press(PixelOf(4, 4));
+    EXPECT_EQ(Cell(4, 4).elementType, E::thunderPoint);
+    EXPECT_EQ(Cell(4, 4).color, grid->PaletteOf(E::air)[0]);
+    MoveTo(PixelOf(6, 4));  // held, not pressed: nothing
+    EXPECT_EQ(Cell(6, 4).elementType, E::bomb);
+    Release();
+    Press(PixelOf(6, 4));
+    EXPECT_EQ(Cell(6, 4).elementType, E::thunderPoint);
+    EXPECT_FALSE(grid->indexObjectScreens[3]);
+    Release();
+    // A slotless bomb is replaced without touching the slots.
+    PutSlotCell(8, 4, E::bomb, -1);
+    grid->indexObjectScreens[0] = true;
+    Press(PixelOf(8, 4));
+    EXPECT_EQ(Cell(8, 4).elementType, E::thunderPoint);
+    EXPECT_TRUE(grid->indexObjectScreens[0]);
+    Release();
+
+    grid->isMouseDown = true;
+    grid->fakeMousePos = {grid->rootPos.x + 12.0f, grid->rootPos.y + 12.0f};
+    int placed = 0;
+    for (int f = 0; f < 5; ++f) {
+        Frame();
+        if (Cell(12, 12).elementType == E::thunderPoint) ++placed;
+        grid->ChangeTileElement(12, 12, E::air);
+    }
+    EXPECT_EQ(placed, 5);
+    grid->isMouseDown = false;
+    Frame();
+    EXPECT_EQ(Cell(12, 12).elementType, E::air);
 }
 
 // ---------------------------------------------------------------- in the game's main scene

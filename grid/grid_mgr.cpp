@@ -116,6 +116,9 @@ void GridMgr::OnLateUpdate() {
 }
 
 void GridMgr::OnDestroyed() {
+    // The auto-play runs on the root but works on this manager: it ends with it.
+    if (corouAutoplay != 0 && GameMgr::instance) GameMgr::instance->StopRoutine(corouAutoplay);
+    corouAutoplay = 0;
     // The root that owned the bus may already be gone; only a live bus is unsubscribed from.
     if (subscribedEvents && GameMgr::instance && GameMgr::instance->gameEvents.get() == subscribedEvents) {
         subscribedEvents->onPauseGame.Remove(this, &GridMgr::OnPauseGame);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -190,6 +191,21 @@ public:
     bool PlaceLooseSeed(ElementType elementType);
     bool PlaceSpriteElement(ElementType elementType);
     bool PlaceThunderPoint();
+
+    // ---- auto-play (no button starts it)
+    // Plays with the grid through the synthetic pointer: a routine on the game's root object (so
+    // that tool changes do not stop it), with the real pointer locked out of every tool.
+    void StartAutoPlayHome();
+    // Stops the tools and the auto-play, switches pumps off (the chosen element's tool starts
+    // again), clears the grid and the synthetic pointer, and lets the real pointer in again.
+    void StopAutoPlayHome();
+    engine::Routine ieAutoPlay();
+    // A point on the grid's quad, uniform over its rectangle.
+    glm::vec2 RandomQuadPoint() const;
+    static constexpr int kAutoPlayOpeningDots = 6;
+    static constexpr std::size_t kAutoPlayQueue = 16;
+    std::deque<glm::vec2> autoPlayPoints;  // the start points of the last strokes, oldest first
+    int autoPlayOpening = 0;               // opening dots made
 
     // ---- strokes (what the tool routines do each frame)
     // Stroke state of a stroke tool; a tool starts with both cells at (0, 0).

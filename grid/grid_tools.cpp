@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/gfx/camera.h"
+#include "engine/gfx/quad_renderer.h"
 #include "engine/scene/input.h"
 #include "engine/scene/log.h"
 #include "engine/scene/node.h"
@@ -19,10 +20,13 @@
 #include "engine/scene/world.h"
 #include "grid/grid_mgr.h"
 #include "services/analytics_log_mgr.h"
+#include "shell/game_events.h"
 #include "shell/game_mgr.h"
+#include "shell/general_variables.h"
 #include "shell/matrix_ultil_function.h"
 #include "shell/popup_pause.h"
 #include "shell/prefs_mgr.h"
+#include "shell/ultils_funtion.h"
 
 using engine::Log;
 
@@ -279,6 +283,90 @@ engine::Routine GridMgr::ieSpawnThunderPoint() {
     while (true) {
         PlaceThunderPoint();
         co_await engine::NextFrame{};
+    }
+}
+
+// ------------------------------------------------------------------ auto-play
+
+void GridMgr::StartAutoPlayHome() {
+    GameMgr* root = GameMgr::instance;
+    if (!root) {
+        Log::Error("GridMgr: the auto-play needs the game's root object; it is not started");
+        return;
+    }
+    if (corouAutoplay != 0) root->StopRoutine(corouAutoplay);
+    // On the root, so that stopping this manager's own routines (every tool change) leaves it running.
+    corouAutoplay = root->StartRoutine(ieAutoPlay());
+    if (root->generalVariables) root->generalVariables->isLockGameplay = true;
+}
+
+void GridMgr::StopAutoPlayHome() {
+    StopAllRoutines();
+    GameMgr* root = GameMgr::instance;
+    if (root && root->gameEvents) root->gameEvents->onPumpChange.Raise(false);
+    if (corouAutoplay != 0 && root) root->StopRoutine(corouAutoplay);
+    corouAutoplay = 0;
+    ClearMatrix();
+    isMouseDown = false;
+    isMouseEnter = false;
+    isMouseUp = false;
+    if (root && root->generalVariables) root->generalVariables->isLockGameplay = false;
+}
+
+glm::vec2 GridMgr::RandomQuadPoint() const {
+    const engine::Node* quad = targetRender ? targetRender->node : nullptr;
+    if (!quad) return rootPos;
+    const glm::vec3 at = quad->Position();
+    const glm::vec3 scale = quad->LocalScale();
+    return {at.x + engine::Random::Range(-scale.x / 2.0f, scale.x / 2.0f),
+            at.y + engine::Random::Range(-scale.y / 2.0f, scale.y / 2.0f)};
+}
+
+engine::Routine GridMgr::ieAutoPlay() {
+    co_await engine::WaitSeconds{0.1f};
+    brushSize = 5;
+    eraserSize = 10;
+    autoPlayPoints.clear();
+    // The opening: six dots of fire, lightning or methane.
+    for (autoPlayOpening = 0; autoPlayOpening < kAutoPlayOpeningDots; ++autoPlayOpening) {
+        fakeMousePos = RandomQuadPoint();
+        _isPumpOn = false;
+        const int r = engine::Random::Range(0, 100);
+        SelectElement(r < 50 ? E::fire : r < 75 ? E::thunder : E::methane);
+        isMouseDown = true;
+        isMouseEnter = true;
+        co_await engine::WaitSeconds{0.1f};
+        isMouseDown = false;
+        isMouseEnter = false;
+    }
+    while (true) {
+        // A stroke of a random element from one random point to another.
+        _isPumpOn = false;
+        const glm::vec2 start = RandomQuadPoint();
+        fakeMousePos = start;
+        autoPlayPoints.push_back(start);
+        SelectElement(UltilsFuntion::RandomEnumValue<E>(EnumCount<E>));
+        isMouseDown = true;
+        co_await engine::WaitSeconds{0.05f};
+        fakeMousePos = RandomQuadPoint();
+        isMouseEnter = true;
+        co_await engine::WaitSeconds{0.3f};
+        isMouseDown = false;
+        isMouseEnter = false;
+        co_await engine::WaitSeconds{engine::Random::Range(0.1f, 0.2f)};
+        co_await engine::WaitSeconds{0.1f};
+        // Once 16 strokes were started, the oldest start point is rubbed out.
+        if (autoPlayPoints.size() >= kAutoPlayQueue) {
+            fakeMousePos = autoPlayPoints.front();
+            autoPlayPoints.pop_front();
+            Eraser();
+            isMouseDown = true;
+            isMouseEnter = true;
+            co_await engine::WaitSeconds{0.05f};
+            isMouseDown = false;
+            isMouseEnter = false;
+            co_await engine::WaitSeconds{0.1f};
+        }
     }
 }
 

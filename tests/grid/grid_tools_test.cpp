@@ -4,7 +4,8 @@
 // tool chosen for each element with the pump switch off and on, the pump toggle, the brush sizes
 // read from damaged preferences, and the placers (their paces in game time, the cells they may
 // fill, their colours, the meteor's heading by thirds, the sprite slots and the thunder point's
-// press), driven through the engine's pointer and frames.
+// press) and the auto-play (its opening, a soak with the grid's invariants checked every frame,
+// and its stop), driven through the engine's pointer and frames.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -903,3 +904,118 @@ TEST_F(GridToolsInMainScene, AStrokeOfSandPaintsTheGridAndTheGameplayLockHoldsIt
 }
 
 }  // namespace
+
+// The grid's invariants: every record sits at its own slot, no element is out of range, and every
+// live sprite slot rides on a bomb-family cell that names it.
+::testing::AssertionResult GridHolds(const GridMgr& g) {
+    for (int i = 0; i < g.maxTile; ++i) {
+        const BaseElement& c = g.arrayTiles[static_cast<size_t>(i)];
+        if (c.x != i % g.grid_width || c.y != i / g.grid_width)
+            return ::testing::AssertionFailure() << "record " << i << " says (" << c.x << ", " << c.y << ")";
+        const int e = static_cast<int>(c.elementType);
+        if (e < 0 || e >= EnumCount<E>) return ::testing::AssertionFailure() << "record " << i << " holds element " << e;
+    }
+    return SpriteSlotsHold(g.arrayTiles.data(), g.grid_width, g.grid_height, g.indexObjectScreens.data(),
+                           g.posXobjects.data(), g.posYobjects.data());
+}
+
+TEST_F(GridToolsInMainScene, TheAutoPlayPlaysThousandsOfStepsKeepingTheGridWholeAndStopsClean) {
+    Load();
+    grid->_isPause = false;
+    grid->StartAutoPlayHome();
+    ASSERT_NE(grid->corouAutoplay, 0u);
+    EXPECT_TRUE(root->generalVariables->isLockGameplay);
+    const engine::RoutineHandle autoplay = grid->corouAutoplay;
+    std::set<int> toolsSeen;
+    int changed = 0, rubbedOut = 0;
+    size_t queued = 0;
+    for (int f = 0; f < 3000; ++f) {
+        Frame();
+        ASSERT_TRUE(GridHolds(*grid)) << "frame " << f;
+        ASSERT_TRUE(engine::World::Get().Routines().IsRunning(autoplay)) << "frame " << f;
+        ASSERT_LE(grid->autoPlayPoints.size(), GridMgr::kAutoPlayQueue);
+        if (grid->autoPlayPoints.size() < queued) ++rubbedOut;  // the oldest start point was erased
+        queued = grid->autoPlayPoints.size();
+        toolsSeen.insert(static_cast<int>(grid->RunningTool().tool));
+        if (f % 100 == 99) changed = std::max(changed, static_cast<int>(grid->maxTile) - Count(E::air));
+    }
+    EXPECT_EQ(grid->brushSize, 5);
+    EXPECT_EQ(grid->eraserSize, 10);
+    EXPECT_EQ(grid->autoPlayOpening, GridMgr::kAutoPlayOpeningDots);
+    // A cycle lasts 0.55 .. 0.65 s, the rub-out 0.15 s more: about 40 cycles in 33 s, the last
+    // 25 or so of them with a rub-out.
+    EXPECT_GE(rubbedOut, 15);
+    EXPECT_LE(rubbedOut, 40);
+    EXPECT_GT(changed, 0);
+    EXPECT_GE(toolsSeen.size(), 6u);  // strokes, the eraser and placers all had their turn
+
+    grid->elementSelected = E::sand;
+    grid->StopAutoPlayHome();
+    EXPECT_FALSE(engine::World::Get().Routines().IsRunning(autoplay));
+    EXPECT_EQ(grid->corouAutoplay, 0u);
+    EXPECT_FALSE(root->generalVariables->isLockGameplay);
+    EXPECT_FALSE(grid->isMouseDown || grid->isMouseEnter || grid->isMouseUp);
+    EXPECT_FALSE(grid->_isPumpOn);
+    EXPECT_EQ(Count(E::air), grid->maxTile);
+    EXPECT_EQ(grid->RunningTool(), (ToolChoice{Tool::LooseBrush, E::sand}));  // pumps off re-selects
+    Frames(60);
+    EXPECT_EQ(Count(E::air), grid->maxTile);
+}
+
+TEST_F(GridToolsInMainScene, TheAutoPlayOpensWithSixDotsAndLocksTheRealPointerOut) {
+    Load();
+    grid->brushSize = 2;
+    grid->StartAutoPlayHome();
+    const engine::Node* quad = grid->targetRender->node;
+    const glm::vec2 centre{quad->Position().x, quad->Position().y};
+    const glm::vec2 half{quad->LocalScale().x / 2.0f, quad->LocalScale().y / 2.0f};
+    Frames(8);  // 0.1 s passes in the ninth frame
+    EXPECT_EQ(grid->brushSize, 2);
+    EXPECT_FALSE(grid->isMouseDown);
+    std::vector<std::pair<E, glm::vec2>> dots;
+    for (int f = 0; f < 120 && grid->autoPlayOpening < GridMgr::kAutoPlayOpeningDots; ++f) {
+        const int before = grid->autoPlayOpening;
+        const bool pressed = grid->isMouseDown;
+        Frame();
+        if (grid->isMouseDown && grid->isMouseEnter && (!pressed || grid->autoPlayOpening != before))
+            dots.push_back({grid->elementSelected, grid->fakeMousePos});
+    }
+    EXPECT_EQ(grid->brushSize, 5);
+    EXPECT_EQ(grid->eraserSize, 10);
+    ASSERT_EQ(dots.size(), 6u);
+    for (const auto& [e, p] : dots) {
+        SCOPED_TRACE(EnumName(e));
+        EXPECT_TRUE(e == E::fire || e == E::thunder || e == E::methane);
+        EXPECT_LE(std::fabs(p.x - centre.x), half.x);
+        EXPECT_LE(std::fabs(p.y - centre.y), half.y);
+    }
+    // The real pointer paints nothing while the auto-play holds the lock.
+    // (Game time stands still, so the auto-play chooses nothing else meanwhile.)
+    grid->_isPause = true;
+    engine::Time::SetTimeScale(0.0f);
+    grid->SelectElement(E::diamond);
+    grid->isMouseDown = grid->isMouseEnter = false;
+    Step(PixelOf(20, 20), true);
+    EXPECT_EQ(Count(E::diamond), 0);
+    EXPECT_NE(grid->corouAutoplay, 0u);
+    EXPECT_TRUE(engine::World::Get().Routines().IsRunning(grid->corouAutoplay));
+    EXPECT_EQ(grid->RunningTool(), (ToolChoice{Tool::SolidBrush, E::diamond}));
+    engine::Time::SetTimeScale(1.0f);
+    grid->StopAutoPlayHome();
+    // Now the real pointer paints again.
+    Step(PixelOf(20, 20), true);
+    EXPECT_GT(Count(E::diamond), 0);
+}
+
+TEST_F(GridToolsInMainScene, TheAutoPlayEndsWithTheGridItPlaysOn) {
+    Load();
+    grid->StartAutoPlayHome();
+    Frames(20);
+    const engine::RoutineHandle autoplay = grid->corouAutoplay;
+    ASSERT_TRUE(engine::World::Get().Routines().IsRunning(autoplay));
+    engine::LogCapture log;
+    Node::Destroy(grid->node);
+    Frames(120);  // the root keeps running; nothing reaches the destroyed manager
+    EXPECT_FALSE(engine::World::Get().Routines().IsRunning(autoplay));
+    for (const auto& line : log.lines) EXPECT_EQ(line.text.find("routine stopped"), std::string::npos) << line.text;
+}

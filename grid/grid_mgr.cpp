@@ -13,6 +13,7 @@
 #include "engine/data/resources.h"
 #include "engine/scene/time.h"
 #include "grid/grid_palettes.h"
+#include "grid/sim/step_primitives.h"
 #include "grid/ui_gameplay.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
@@ -272,10 +273,7 @@ RGBA32 GridMgr::RandomColorOf(ElementType _elementType) const {
     return palette[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(palette.size())))];
 }
 
-bool GridMgr::HasSpriteSlot(ElementType _elementType) {
-    return _elementType == ElementType::bomb || _elementType == ElementType::meteor ||
-           _elementType == ElementType::nuclearBomb;
-}
+bool GridMgr::HasSpriteSlot(ElementType _elementType) { return Visit::HasSpriteSlot(_elementType); }
 
 void GridMgr::ReleaseSpriteSlotOf(const BaseElement& cell) {
     if (HasSpriteSlot(cell.elementType) && IsSpriteSlot(cell.para1))

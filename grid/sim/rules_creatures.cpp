@@ -76,7 +76,6 @@ using J = TranformationTileJob;
 
 constexpr std::int32_t kMetalWarmsFrom = 51;  // a neighbour at least this hot passes heat on
 constexpr std::int32_t kMetalHeatLoss = 10;   // what is lost taking a neighbour's heat
-constexpr std::int32_t kFireHeat = 1450;      // the temperature a fire neighbour gives
 constexpr std::int32_t kMetalCoolsFrom = 101; // metal this hot cools on every visit
 constexpr std::int32_t kMetalCooling = 5;
 

@@ -24,8 +24,6 @@ constexpr std::int32_t kLavaRockTemperature = 10;
 // Lava lights the open air above it on this many of a thousand fall-timer firings.
 constexpr int kLavaIgnitePerMille = 5;
 
-// Ice: the fire check and glass's heating: the temperature a fire neighbour gives.
-constexpr std::int32_t kFireHeat = 1450;
 // Glass: a neighbour this hot (exclusive) heats it, passing on its temperature minus the loss.
 constexpr std::int32_t kGlassHeatedAbove = 50;
 constexpr std::int32_t kGlassHeatLoss = 5;

@@ -7,7 +7,6 @@ constexpr int kBoilingChance = 30;                  // % of boil-timer firings t
 constexpr int kLookUpChance = 30;                   // % of row scans that also count an opening above
 constexpr std::int32_t kHotNeighbour = 101;         // a neighbour this hot passes heat on
 constexpr std::int32_t kHeatLoss = 100;             // what is lost passing heat from a hot neighbour
-constexpr std::int32_t kFireHeat = 1450;            // the temperature a fire neighbour gives
 constexpr std::int32_t kLavaHeatLoss = 30;          // what is lost passing heat from lava
 constexpr std::int32_t kCoolingFrom = 101;          // a cell this hot cools on every visit
 constexpr std::int32_t kCoolingStep = 25;

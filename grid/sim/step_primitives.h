@@ -17,6 +17,9 @@
 #include "grid/sim/xorshift.h"
 #include "shell/enums.h"
 
+// The temperature a fire neighbour gives: heat exchange, ice's fire check, glass's and metal's heating.
+inline constexpr std::int32_t kFireHeat = 1450;
+
 // A cell position and its array index; index is -1 when the position lies outside the grid.
 struct Slot {
     int x = 0;

@@ -27,6 +27,7 @@
 namespace engine {
 class Prefab;
 class QuadRenderer;
+struct Sprite;
 class Texture2D;
 }  // namespace engine
 
@@ -296,6 +297,24 @@ public:
     // cell's para1 names it. Returns the slot; -1 when every slot is busy, the cell is not of such
     // an element or its template is missing: the cell then carries -1 and shows no sprite.
     int TakeSpriteSlot(int x, int y, glm::vec2 worldPos, float angle = 0.0f);
+
+    // ---- save slots (grid_slots.cpp)
+    // Slot i is the grid file GeneralVariables.Path_SaveData and the PNG thumbnail
+    // Path_SaveImage, each formatted with i. Slots are numbered from 0.
+    static constexpr int kMaxSaveSlot = 99;
+    // Writes both files of the slot, each replaced atomically, then raises onSaveToSlot(_slot).
+    // False (one logged line, no event) when either could not be written: the old slot stays whole.
+    bool SaveStatus(int _slot);
+    // Replaces the grid by the slot's grid file. The whole file is read, parsed and checked first:
+    // false (one logged line) for a missing, unreadable or damaged slot, with the grid untouched.
+    bool LoadStatus(int _slot);
+    // The slot's thumbnail as a sprite (pivot at the centre, 100 pixels per unit); none when the
+    // file is missing, damaged or of an absurd size.
+    std::shared_ptr<engine::Sprite> LoadSpriteSave(int _slot) const;
+    // A sprite over a copy of the grid texture as it stands (the thumbnail of a slot just saved).
+    std::shared_ptr<engine::Sprite> GetCurrentSpriteMatrix() const;
+    // True when the slot's grid file exists.
+    static bool IsSlotTaken(int _slot);
 
     // Fills `indexs` with 0 .. count - 1 in a uniformly random order (Fisher-Yates over the engine's
     // random generator: the same distribution as UltilsFuntion::ShuffleList, in linear time).

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev libepoxy-dev
-  libstb-dev libbox2d-dev libbullet-dev nlohmann-json3-dev libtinyxml2-dev
+  libstb-dev libbox2d-dev libbullet-dev nlohmann-json3-dev rapidjson-dev libtinyxml2-dev
   libpng-dev libcurl4-openssl-dev libglm-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -204,6 +204,9 @@ public:
     // A point on the grid's quad, uniform over its rectangle.
     glm::vec2 RandomQuadPoint() const;
     static constexpr int kAutoPlayOpeningDots = 6;
+    // The element of an opening dot for a draw r in 0 .. 99: fire below 50, lightning below 75,
+    // methane from 75.
+    static ElementType AutoPlayOpeningElement(int r);
     static constexpr std::size_t kAutoPlayQueue = 16;
     std::deque<glm::vec2> autoPlayPoints;  // the start points of the last strokes, oldest first
     int autoPlayOpening = 0;               // opening dots made

@@ -322,6 +322,8 @@ glm::vec2 GridMgr::RandomQuadPoint() const {
             at.y + engine::Random::Range(-scale.y / 2.0f, scale.y / 2.0f)};
 }
 
+ElementType GridMgr::AutoPlayOpeningElement(int r) { return r < 50 ? E::fire : r < 75 ? E::thunder : E::methane; }
+
 engine::Routine GridMgr::ieAutoPlay() {
     co_await engine::WaitSeconds{0.1f};
     brushSize = 5;
@@ -331,8 +333,7 @@ engine::Routine GridMgr::ieAutoPlay() {
     for (autoPlayOpening = 0; autoPlayOpening < kAutoPlayOpeningDots; ++autoPlayOpening) {
         fakeMousePos = RandomQuadPoint();
         _isPumpOn = false;
-        const int r = engine::Random::Range(0, 100);
-        SelectElement(r < 50 ? E::fire : r < 75 ? E::thunder : E::methane);
+        SelectElement(AutoPlayOpeningElement(engine::Random::Range(0, 100)));
         isMouseDown = true;
         isMouseEnter = true;
         co_await engine::WaitSeconds{0.1f};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -919,7 +920,18 @@ TEST_F(GridToolsInMainScene, AStrokeOfSandPaintsTheGridAndTheGameplayLockHoldsIt
                            g.posXobjects.data(), g.posYobjects.data());
 }
 
+// QUARN_SOAK_FRAMES=N runs the auto-play for N frames instead of 3000 (the counts below are
+// pinned for 3000 only; the grid's invariants are checked after every frame either way).
+int SoakFrames() {
+    const char* v = std::getenv("QUARN_SOAK_FRAMES");
+    if (!v || !*v) return 3000;
+    char* end = nullptr;
+    const long n = std::strtol(v, &end, 10);
+    return (*end == '\0' && n > 0 && n <= 100000000) ? static_cast<int>(n) : 3000;
+}
+
 TEST_F(GridToolsInMainScene, TheAutoPlayPlaysThousandsOfStepsKeepingTheGridWholeAndStopsClean) {
+    const int frames = SoakFrames();
     Load();
     grid->_isPause = false;
     grid->StartAutoPlayHome();
@@ -929,7 +941,7 @@ TEST_F(GridToolsInMainScene, TheAutoPlayPlaysThousandsOfStepsKeepingTheGridWhole
     std::set<int> toolsSeen;
     int changed = 0, rubbedOut = 0;
     size_t queued = 0;
-    for (int f = 0; f < 3000; ++f) {
+    for (int f = 0; f < frames; ++f) {
         Frame();
         ASSERT_TRUE(GridHolds(*grid)) << "frame " << f;
         ASSERT_TRUE(engine::World::Get().Routines().IsRunning(autoplay)) << "frame " << f;
@@ -942,12 +954,14 @@ TEST_F(GridToolsInMainScene, TheAutoPlayPlaysThousandsOfStepsKeepingTheGridWhole
     EXPECT_EQ(grid->brushSize, 5);
     EXPECT_EQ(grid->eraserSize, 10);
     EXPECT_EQ(grid->autoPlayOpening, GridMgr::kAutoPlayOpeningDots);
-    // A cycle lasts 0.55 .. 0.65 s, the rub-out 0.15 s more: about 40 cycles in 33 s, the last
-    // 25 or so of them with a rub-out.
-    EXPECT_GE(rubbedOut, 15);
-    EXPECT_LE(rubbedOut, 40);
-    EXPECT_GT(changed, 0);
-    EXPECT_GE(toolsSeen.size(), 6u);  // strokes, the eraser and placers all had their turn
+    if (frames == 3000) {
+        // A cycle lasts 0.55 .. 0.65 s, the rub-out 0.15 s more: about 40 cycles in 33 s, the last
+        // 25 or so of them with a rub-out.
+        EXPECT_GE(rubbedOut, 15);
+        EXPECT_LE(rubbedOut, 40);
+        EXPECT_GT(changed, 0);
+        EXPECT_GE(toolsSeen.size(), 6u);  // strokes, the eraser and placers all had their turn
+    }
 
     grid->elementSelected = E::sand;
     grid->StopAutoPlayHome();
@@ -960,6 +974,12 @@ TEST_F(GridToolsInMainScene, TheAutoPlayPlaysThousandsOfStepsKeepingTheGridWhole
     EXPECT_EQ(grid->RunningTool(), (ToolChoice{Tool::LooseBrush, E::sand}));  // pumps off re-selects
     Frames(60);
     EXPECT_EQ(Count(E::air), grid->maxTile);
+}
+
+TEST(AutoPlayOpening, HalfFireAQuarterLightningAQuarterMethane) {
+    const std::pair<int, E> table[] = {{0, E::fire},     {49, E::fire},     {50, E::thunder},
+                                       {74, E::thunder}, {75, E::methane}, {99, E::methane}};
+    for (const auto& [r, e] : table) EXPECT_EQ(GridMgr::AutoPlayOpeningElement(r), e) << "draw " << r;
 }
 
 TEST_F(GridToolsInMainScene, TheAutoPlayOpensWithSixDotsAndLocksTheRealPointerOut) {

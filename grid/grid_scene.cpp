@@ -19,6 +19,7 @@
 #include "engine/data/resources.h"
 #include "engine/scene/world.h"
 #include "grid/grid_mgr.h"
+#include "grid/grid_save_slots.h"
 #include "grid/ui_boundary.h"
 #include "grid/ui_gameplay_template.h"
 #include "shell/mode_registry.h"
@@ -144,6 +145,7 @@ void RegisterGridContent() {
     RegisterCellSprite("Elements/MeteorPrefab", MeteorSprite);
     RegisterCellSprite("Elements/NuclearBombPrefab", NuclearBombSprite);
     RegisterUIGameplayTemplate();
+    InstallGridSaveSlots();
     // The mode's entry and leave, called by the shell's mode switching.
     ModeRegistry::Register(GameMode::Quarn, {[] {
                                                  if (GridMgr::instance) GridMgr::instance->EnterGame();

@@ -26,6 +26,7 @@
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
+#include "shell/popup_confirm.h"
 #include "shell/popup_mgr.h"
 #include "shell/sprite_mgr.h"
 #include "shell/transform_ultil.h"
@@ -443,8 +444,12 @@ void UIGameplay::OnClickEraser() {
 
 void UIGameplay::OnClickClear() {
     AnalyticsLogMgr::LogEvent("ClearAll");
-    // The confirmation popup calls ConfirmClear when the player agrees.
-    if (Root()) Root()->popupMgr->ShowPopup(PopupName::PopupConfirmClear, CanvasType::CanvasPopupGameplay);
+    GameMgr* root = Root();
+    if (!root) return;
+    // The confirmation popup forgets its action on every close: it is set again on every showing.
+    if (!root->popupMgr->ShowPopup(PopupName::PopupConfirmClear, CanvasType::CanvasPopupGameplay)) return;
+    if (PopupConfirmClear* confirm = root->uiMgr->popupConfirmClear)
+        confirm->SetCallbackButtonConfirm([this] { ConfirmClear(); });
 }
 
 void UIGameplay::ConfirmClear() {
@@ -468,9 +473,9 @@ void UIGameplay::OnClickSaveLoad() {
     AnalyticsLogMgr::LogEvent("Saveload");
     GameMgr* root = Root();
     if (!root) return;
-    // Without the popup there would be nothing to resume from: the pause comes with it.
-    if (root->popupMgr->ShowPopup(PopupName::PopupSaveLoad, CanvasType::CanvasPopupGameplay))
-        root->gameEvents->onPauseGame.Raise();
+    // The popup pauses the game itself while it is shown (and resumes it when it closes), so the
+    // pause is not raised a second time here.
+    root->popupMgr->ShowPopup(PopupName::PopupSaveLoad, CanvasType::CanvasPopupGameplay);
 }
 
 // ------------------------------------------------------------------ the strip

@@ -51,15 +51,6 @@ const Color kPumpOnEdge = Color::FromHex("#7cf0a8");
 
 RectTransform* Rect(Node* n) { return RectTransform::Of(n); }
 
-// A child rectangle filling `parent` inside the given margins (left, bottom, right, top).
-RectTransform* Inset(Node* parent, const std::string& name, glm::vec4 margins) {
-    RectTransform* rt = RectTransform::Require(Node::Create(name, parent));
-    rt->Stretch();
-    rt->SetOffsetMin({margins.x, margins.y});
-    rt->SetOffsetMax({-margins.z, -margins.w});
-    return rt;
-}
-
 UIImage* AddImage(RectTransform* rt, std::shared_ptr<Sprite> sprite) {
     auto* image = rt->node->AddComponent<UIImage>();
     image->sprite = std::move(sprite);
@@ -70,7 +61,7 @@ UIImage* AddImage(RectTransform* rt, std::shared_ptr<Sprite> sprite) {
 
 // The bright outline of the chosen tool, around the whole button (face and lip).
 void AddActiveMarker(Node* face) {
-    RectTransform* rt = Inset(face, "active", {-6, -(UIStyle::kButtonLip + 6), -6, -6});
+    RectTransform* rt = UIFactory::MakeInset(face, "active", {-6, -(UIStyle::kButtonLip + 6), -6, -6});
     auto* ring = rt->node->AddComponent<UIImage>();
     UISprites::ApplyRoundedRect(*ring, UIStyle::kRadius + 6, Color::Clear(), UIStyle::kHighlight, 8);
     ring->raycastTarget = false;
@@ -149,7 +140,7 @@ void BuildToolPanel(Node* toolbar) {
     RectTransform* tool = Rect(panel->node);
     tool->Set({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {kToolWidth, 0});
 
-    RectTransform* fixed = Inset(panel->node, "FixedTool", {0, 0, kHandle, 0});
+    RectTransform* fixed = UIFactory::MakeInset(panel->node, "FixedTool", {0, 0, kHandle, 0});
     auto* grid = fixed->node->AddComponent<GridLayoutGroup>();
     grid->padding = {15, 15, 14, 14};
     grid->cellSize = kToolCell;
@@ -165,7 +156,7 @@ void BuildToolPanel(Node* toolbar) {
     Button* pump = ToolButton(fixed->node, "bt_pump", "Pump", Icon::Pump);
     Node* pumpFace = FaceOf(pump);
     if (Node* icon = pumpFace->FindChild("icon")) icon->name = "on";
-    RectTransform* lit = Inset(pumpFace, "off", {0, 0, 0, 0});
+    RectTransform* lit = UIFactory::MakeInset(pumpFace, "off", {0, 0, 0, 0});
     UISprites::ApplyRoundedRect(*lit->node->AddComponent<UIImage>(), UIStyle::kRadius, kPumpOn, kPumpOnEdge, 6);
     lit->node->GetComponent<UIImage>()->raycastTarget = false;
     lit->node->SetSiblingIndex(0);

@@ -9,7 +9,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "services/ads_mgr.h"
+#include "shell/game_events.h"
 #include "shell/game_mgr.h"
+#include "shell/general_variables.h"
 #include "shell/transform_ultil.h"
 
 using engine::Node;
@@ -74,4 +76,20 @@ void BaseUI::Bind(const std::string& buttonName, std::function<void()> handler) 
         return;
     }
     button->onClick.AddListener(std::move(handler));
+}
+
+void BaseUI::PauseGameplay() {
+    GameMgr* root = GameMgr::instance;
+    if (!root) return;
+    root->generalVariables->isLockGameplay = true;
+    root->generalVariables->isPauseGame = true;
+    root->gameEvents->onPauseGame.Raise();
+}
+
+void BaseUI::ResumeGameplay() {
+    GameMgr* root = GameMgr::instance;
+    if (!root) return;
+    root->generalVariables->isLockGameplay = false;
+    root->generalVariables->isPauseGame = false;
+    root->gameEvents->onResumeGame.Raise();
 }

@@ -48,6 +48,11 @@ public:
     engine::UIImage* FindImage(const std::string& name) const;
     // Binds a button's click to `handler` (a missing button is logged, not fatal).
     void Bind(const std::string& buttonName, std::function<void()> handler) const;
+
+    // A popup that blocks play while it is shown: gameplay locked, the game paused and the pause
+    // raised; and the reverse when it closes.
+    static void PauseGameplay();
+    static void ResumeGameplay();
 };
 
 // The footer's anchored y above a banner of `bannerPixels` on a screen `screenPixels` high, with

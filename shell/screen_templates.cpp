@@ -1,5 +1,7 @@
 #include "shell/screen_templates.h"
 
+#include <string>
+
 #include "engine/anim/animator.h"
 #include "engine/scene/node.h"
 #include "engine/data/resources.h"
@@ -11,12 +13,15 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_sprites.h"
 #include "engine/ui/ui_style.h"
 #include "engine/ui/ui_text.h"
 #include "shell/art/shell_sprites.h"
 #include "shell/game_config.h"
 #include "shell/mode_toolbar.h"
+#include "shell/popup_confirm.h"
 #include "shell/popup_pause.h"
+#include "shell/popup_save_load.h"
 #include "shell/popup_text.h"
 #include "shell/popup_toast_element.h"
 #include "shell/toast_ui_animator_event.h"
@@ -173,6 +178,101 @@ void BuildModeToolbar(Node* root, GameMode mode, const char* title) {
     root->AddComponent<ModeToolbar>()->mode = mode;
 }
 
+// ---------------------------------------------------------------- save slots and confirmations
+
+// The slot popups show six slots in rows of three: a thumbnail well at about the play area's
+// shape (portrait, a little over half as wide as high), the slot's number under it, and a bright
+// frame around the selected one.
+constexpr int kSlotCount = 6;
+constexpr int kSlotColumns = 3;
+constexpr glm::vec2 kSlotCell{272, 530};
+constexpr float kSlotGap = 26;
+constexpr float kSlotNumberHeight = 64;
+constexpr float kSlotCardPadding = 48;
+constexpr float kSlotCardTop = 190;     // the title above the slots
+constexpr float kSlotCardBottom = 250;  // the buttons below them
+constexpr glm::vec2 kSlotButton{270, 150};
+const Color kSlotWell = Color::FromRgb(0x14161c);
+
+void BuildSlot(Node* slots, int index, glm::vec2 at) {
+    Button* b = UIFactory::MakeButton(slots, "slot" + std::to_string(index), std::to_string(index + 1), kSlotCell,
+                                      Style::Slate);
+    Place(b->node, {0.5f, 0.5f}, at);
+    Node* face = b->node->FindChild("face");
+    if (UIText* number = UIFactory::LabelOf(b)) number->GetRectTransform()->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kSlotNumberHeight});
+
+    RectTransform* well = UIFactory::MakeInset(face, "well", {14, kSlotNumberHeight, 14, 14});
+    auto* wellImage = well->node->AddComponent<UIImage>();
+    UISprites::ApplyRoundedRect(*wellImage, 14, kSlotWell, UIStyle::kSlateLip);
+    wellImage->raycastTarget = false;
+    RectTransform* preview = UIFactory::MakeInset(well->node, "img_preview", {6, 6, 6, 6});
+    auto* image = preview->node->AddComponent<UIImage>();
+    image->sprite = SpriteAssets::Load(ShellSprites::kNewSlot);
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+
+    // Around the whole button, face and lip.
+    RectTransform* ring = UIFactory::MakeInset(b->node, "selected", {-10, -10, -10, -10});
+    auto* ringImage = ring->node->AddComponent<UIImage>();
+    UISprites::ApplyRoundedRect(*ringImage, UIStyle::kRadius + 10, Color::Clear(), UIStyle::kHighlight, 10);
+    ringImage->raycastTarget = false;
+    ring->node->SetActive(false);
+}
+
+// The card with its title and the slots; the caller adds the buttons along the bottom.
+Node* SlotCard(Node* root, const char* title) {
+    const int rows = (kSlotCount + kSlotColumns - 1) / kSlotColumns;
+    const glm::vec2 area{kSlotColumns * kSlotCell.x + (kSlotColumns - 1) * kSlotGap, rows * kSlotCell.y + (rows - 1) * kSlotGap};
+    Node* card = PopupCard(root, title, {area.x + 2 * kSlotCardPadding, area.y + kSlotCardTop + kSlotCardBottom});
+    Node* slots = UIFactory::MakeRect(card, "slots", area)->node;
+    Place(slots, {0.5f, 0.5f}, {0, (kSlotCardBottom - kSlotCardTop) / 2});
+    for (int i = 0; i < kSlotCount; ++i) {
+        const int column = i % kSlotColumns, row = i / kSlotColumns;
+        const glm::vec2 at{(static_cast<float>(column) - (kSlotColumns - 1) / 2.0f) * (kSlotCell.x + kSlotGap),
+                           ((rows - 1) / 2.0f - static_cast<float>(row)) * (kSlotCell.y + kSlotGap)};
+        BuildSlot(slots, i, at);
+    }
+    return card;
+}
+
+void BuildSaveLoad(Node* root) {
+    Node* card = SlotCard(root, "Save Slots");
+    const float y = kSlotCardBottom / 2;
+    PlaceButton(card, "bt_save", "Save", kSlotButton, Style::Accent, {0.5f, 0.0f}, {-(kSlotButton.x + 30), y});
+    PlaceButton(card, "bt_load", "Load", kSlotButton, Style::Accent, {0.5f, 0.0f}, {0, y});
+    PlaceButton(card, "bt_close", "Close", kSlotButton, Style::Slate, {0.5f, 0.0f}, {kSlotButton.x + 30, y});
+    root->AddComponent<PopupSaveLoad>();
+}
+
+void BuildLoad(Node* root) {
+    Node* card = SlotCard(root, "Load");
+    const float y = kSlotCardBottom / 2;
+    PlaceButton(card, "bt_back", "Back", kSlotButton, Style::Slate, {0.5f, 0.0f}, {-(kSlotButton.x / 2 + 20), y});
+    PlaceButton(card, "bt_load", "Load", kSlotButton, Style::Accent, {0.5f, 0.0f}, {kSlotButton.x / 2 + 20, y});
+    root->AddComponent<PopupLoad>();
+}
+
+// A yes/no card: the question, a line under it, "No" on the left and "Yes" on the right.
+Node* QuestionCard(Node* root, const char* question, const char* line) {
+    Node* card = PopupCard(root, question, {860, 640});
+    UIText* body = UIFactory::MakeText(card, "txt_body", line, {740, 170}, UIStyle::kLabelSize);
+    body->color = Color(1, 1, 1, 0.8f);
+    Place(body->node, {0.5f, 0.5f}, {0, 40});
+    PlaceButton(card, "bt_cancel", "No", {320, 160}, Style::Slate, {0.5f, 0.0f}, {-185, 130});
+    PlaceButton(card, "bt_confirm", "Yes", {320, 160}, Style::Accent, {0.5f, 0.0f}, {185, 130});
+    return card;
+}
+
+void BuildConfirmSave(Node* root) {
+    QuestionCard(root, PopupConfirmSave::Title(0).c_str(), "The save in this slot will be replaced.");
+    root->AddComponent<PopupConfirmSave>();
+}
+
+void BuildConfirmClear(Node* root) {
+    QuestionCard(root, "Clear everything?", "Everything on the screen will be removed.");
+    root->AddComponent<PopupConfirmClear>();
+}
+
 }  // namespace
 
 void RegisterScreenTemplates() {
@@ -180,6 +280,10 @@ void RegisterScreenTemplates() {
     Resources::RegisterTemplate("UI/PopupPause", BuildPause);
     Resources::RegisterTemplate("UI/PopupSetting", BuildSetting);
     Resources::RegisterTemplate("UI/PopupSettingSound", BuildSettingSound);
+    Resources::RegisterTemplate("UI/PopupSaveLoad", BuildSaveLoad);
+    Resources::RegisterTemplate("UI/PopupLoad", BuildLoad);
+    Resources::RegisterTemplate("UI/PopupConfirmSave", BuildConfirmSave);
+    Resources::RegisterTemplate("UI/PopupConfirmClear", BuildConfirmClear);
     Resources::RegisterTemplate("UI/PopupText", BuildPopupText);
     Resources::RegisterTemplate("UI/PopupToastElement", BuildPopupToastElement);
     Resources::RegisterTemplate("UI/UIGameplayOrbisk", [](Node* r) { BuildModeToolbar(r, GameMode::PlanetDestroy, "Planet Destroy"); });

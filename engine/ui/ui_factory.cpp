@@ -60,6 +60,13 @@ RectTransform* UIFactory::MakeRect(Node* parent, const std::string& name, glm::v
     return rt;
 }
 
+RectTransform* UIFactory::MakeInset(Node* parent, const std::string& name, glm::vec4 margins) {
+    RectTransform* rt = Stretched(parent, name);
+    rt->SetOffsetMin({margins.x, margins.y});
+    rt->SetOffsetMax({-margins.z, -margins.w});
+    return rt;
+}
+
 UIImage* UIFactory::MakePanel(Node* parent, const std::string& name, glm::vec2 size, Color fill, Color edge, float radius) {
     RectTransform* rt = MakeRect(parent, name, size);
     auto* image = rt->node->AddComponent<UIImage>();

@@ -35,6 +35,9 @@ public:
     static Node* MakeCanvas(const std::string& name, int sortOrder = 0);
     // A node with a rectangle and nothing else.
     static RectTransform* MakeRect(Node* parent, const std::string& name, glm::vec2 size);
+    // A node with a rectangle filling `parent` inside `margins` (left, bottom, right, top); negative
+    // margins reach outside it.
+    static RectTransform* MakeInset(Node* parent, const std::string& name, glm::vec4 margins);
     // A rounded panel (it takes the pointer, so what is behind it does not).
     static UIImage* MakePanel(Node* parent, const std::string& name, glm::vec2 size, Color fill = UIStyle::kPanel,
                               Color edge = UIStyle::kPanelEdge, float radius = UIStyle::kRadius);

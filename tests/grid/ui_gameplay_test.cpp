@@ -31,7 +31,9 @@
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
 #include "shell/mode_registry.h"
+#include "shell/popup_confirm.h"
 #include "shell/popup_mgr.h"
+#include "shell/popup_save_load.h"
 #include "shell/popup_text.h"
 #include "shell/scene_mgr.h"
 #include "shell/scenes.h"
@@ -262,18 +264,42 @@ TEST_F(UIGameplayTest, PauseAndSettingsOpenOnTheGameplayPopupCanvas) {
     EXPECT_EQ(Toast(), "Resume");
 }
 
-TEST_F(UIGameplayTest, ClearWaitsForItsConfirmationThenRequestsTheInterstitialAndClears) {
+TEST_F(UIGameplayTest, ClearAsksFirstAndOnYesRequestsTheInterstitialAndClears) {
     grid->ChangeTileElement(4, 4, E::sand);
     ui->bt_clear->Click();
+    PopupConfirmClear* confirm = root->uiMgr->popupConfirmClear;
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->node->ActiveSelf());
+    EXPECT_TRUE(grid->_isPause);
+    confirm->FindButton("bt_cancel")->Click();
+    EXPECT_FALSE(confirm->node->ActiveSelf());
+    EXPECT_FALSE(grid->_isPause);
     EXPECT_EQ(grid->TileAt(4, 4)->elementType, E::sand);
     EXPECT_EQ(root->adsMgr->interstitialRequests, 0);
-    ui->ConfirmClear();
+
+    // The action is set again on each showing, so yes after an earlier no still clears.
+    ui->bt_clear->Click();
+    confirm->FindButton("bt_confirm")->Click();
     EXPECT_EQ(root->adsMgr->interstitialRequests, 1);
     EXPECT_EQ(grid->TileAt(4, 4)->elementType, E::air);
-
-    // The save and load popup is not there yet: the button neither pauses nor shows anything.
-    ui->bt_saveload->Click();
+    EXPECT_FALSE(confirm->node->ActiveSelf());
     EXPECT_FALSE(grid->_isPause);
+}
+
+TEST_F(UIGameplayTest, TheSaveLoadButtonShowsThePopupThatPausesTheGridUntilItCloses) {
+    int pauses = 0;
+    root->gameEvents->onPauseGame.Add(&pauses, [&pauses] { ++pauses; });
+    ui->bt_saveload->Click();
+    auto* popup = root->popupMgr->Current<PopupSaveLoad>(PopupName::PopupSaveLoad);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->node->ActiveSelf());
+    EXPECT_EQ(pauses, 1);  // once, by the popup
+    EXPECT_TRUE(grid->_isPause);
+    EXPECT_TRUE(root->generalVariables->isLockGameplay);
+    popup->FindButton("bt_close")->Click();
+    EXPECT_FALSE(grid->_isPause);
+    EXPECT_FALSE(root->generalVariables->isLockGameplay);
+    root->gameEvents->onPauseGame.Remove(&pauses);
 }
 
 TEST_F(UIGameplayTest, ToastShowsThenSwitchesItselfOff) {

@@ -153,45 +153,83 @@ bool Files::EnsureDir(const std::string& dir) {
     return true;
 }
 
-bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
-    if (path.empty()) {
-        LogWriteError(path, "empty path");
+namespace {
+
+// Creates the target's folder when it is missing; false with the reason otherwise.
+bool EnsureParent(const std::string& parent, std::string& reason) {
+    if (parent.empty()) return true;
+    std::error_code ec;
+    if (fs::is_directory(parent, ec)) return true;
+    fs::create_directories(parent, ec);
+    if (ec || !fs::is_directory(parent, ec)) {
+        reason = "cannot create its folder: " + (ec ? ec.message() : std::string("not a folder"));
         return false;
     }
-    const std::string parent = fs::path(path).parent_path().string();
-    if (!parent.empty()) {
-        std::error_code ec;
-        if (!fs::is_directory(parent, ec)) {
-            fs::create_directories(parent, ec);
-            if (ec || !fs::is_directory(parent, ec)) {
-                LogWriteError(path, "cannot create its folder: " + (ec ? ec.message() : std::string("not a folder")));
-                return false;
-            }
+    return true;
+}
+
+std::atomic<unsigned> temporaryCounter{0};
+
+// What became of a target's old entry while a group is replaced.
+struct OldFile {
+    bool existed = false;  // there was one (a folder there fails the rename and needs nothing)
+    std::string aside;     // a second name of it, when it could be made
+};
+
+// Links a name of WriteAtomic's temporary form to the target's current entry (a link itself, not
+// what it points to), so that it can be put back after the target was replaced. A file system
+// without hard links keeps no copy (existed without aside): such a target cannot be put back.
+OldFile LinkAside(const std::string& path) {
+    OldFile old;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return old;
+    old.existed = true;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string aside = TemporaryPath(path, temporaryCounter.fetch_add(1));
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
+            old.aside = std::move(aside);
+            break;
         }
+        if (errno != EEXIST) break;
     }
+    return old;
+}
+
+// New content written and flushed into a temporary file beside its target, not yet in place.
+struct Staged {
+    std::string path, parent, temp;
+};
+
+// Writes `bytes` to a fresh temporary file beside `path` with the old file's permissions, flushed
+// and closed. On failure nothing is left behind and `reason` says why.
+bool Stage(const std::string& path, std::string_view bytes, Staged& out, std::string& reason) {
+    if (path.empty()) {
+        reason = "empty path";
+        return false;
+    }
+    out.path = path;
+    out.parent = fs::path(path).parent_path().string();
+    if (!EnsureParent(out.parent, reason)) return false;
 
     // Keep the old file's permissions when there is one.
     mode_t mode = 0644;
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
 
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = TemporaryPath(path, counter.fetch_add(1));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        out.temp = TemporaryPath(path, temporaryCounter.fetch_add(1));
+        fd = ::open(out.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        LogWriteError(path, std::string("cannot create a temporary file: ") + std::strerror(errno));
+        reason = std::string("cannot create a temporary file: ") + std::strerror(errno);
         return false;
     }
-
     auto fail = [&](const char* step, int err) {
         if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        LogWriteError(path, std::string(step) + ": " + std::strerror(err));
+        ::unlink(out.temp.c_str());
+        reason = std::string(step) + ": " + std::strerror(err);
         return false;
     };
     if (!WriteAllBytes(fd, bytes)) return fail("write failed", errno);
@@ -200,8 +238,81 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("close failed", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace the file", errno);
-    SyncDir(parent);
+    return true;
+}
+
+}  // namespace
+
+bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
+    Staged staged;
+    std::string reason;
+    if (!Stage(path, bytes, staged, reason)) {
+        LogWriteError(path, reason);
+        return false;
+    }
+    if (::rename(staged.temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(staged.temp.c_str());
+        LogWriteError(path, std::string("cannot replace the file: ") + std::strerror(err));
+        return false;
+    }
+    SyncDir(staged.parent);
+    return true;
+}
+
+bool Files::WriteAtomicGroup(std::span<const FileContent> files) {
+    std::vector<Staged> staged;
+    staged.reserve(files.size());
+    std::string reason;
+    auto removeTemporaries = [&](std::size_t from) {
+        for (std::size_t k = from; k < staged.size(); ++k) ::unlink(staged[k].temp.c_str());
+    };
+    // Every new content is on disk before any target changes.
+    for (const FileContent& file : files) {
+        Staged s;
+        if (!Stage(file.path, file.bytes, s, reason)) {
+            removeTemporaries(0);
+            LogWriteError(file.path, reason);
+            return false;
+        }
+        staged.push_back(std::move(s));
+    }
+    // Then the targets in order, each old file kept aside until the last one is in place.
+    std::vector<OldFile> old(staged.size());
+    auto removeKept = [&] {
+        for (const OldFile& o : old)
+            if (!o.aside.empty()) ::unlink(o.aside.c_str());
+    };
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const Staged& s = staged[i];
+        // Nothing after the last rename can fail, so its old file need not be kept.
+        if (i + 1 < staged.size()) old[i] = LinkAside(s.path);
+        if (::rename(s.temp.c_str(), s.path.c_str()) == 0) continue;
+        reason = std::string("cannot replace the file: ") + std::strerror(errno);
+        // Put back what was replaced already, newest first.
+        for (std::size_t j = i; j-- > 0;) {
+            OldFile& o = old[j];
+            const std::string& target = staged[j].path;
+            if (o.existed && o.aside.empty()) {
+                reason += "; " + Quoted(target) + " keeps its new content (its old file could not be kept)";
+            } else if (o.existed ? ::rename(o.aside.c_str(), target.c_str()) == 0 : ::unlink(target.c_str()) == 0) {
+                o.aside.clear();
+            } else {
+                reason += "; " + Quoted(target) + " keeps its new content (" + std::strerror(errno) + ")";
+            }
+        }
+        removeTemporaries(i);
+        removeKept();
+        LogWriteError(s.path, reason);
+        return false;
+    }
+    removeKept();
+    std::vector<std::string> synced;
+    for (const Staged& s : staged) {
+        if (std::find(synced.begin(), synced.end(), s.parent) != synced.end()) continue;
+        SyncDir(s.parent);
+        synced.push_back(s.parent);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@ namespace engine {
 
 // What reading a whole file gave. Only a regular file is read, and only up to a size cap, so a
 // device (/dev/zero), a FIFO or a runaway file can neither block start-up nor fill memory.
+// One file of a group that is replaced together (WriteAtomicGroup).
+struct FileContent {
+    std::string path;
+    std::string_view bytes;
+};
+
 struct ReadResult {
     enum class Status { Ok, Missing, NotAFile, TooLarge, Unreadable };
     Status status = Status::Unreadable;
@@ -38,6 +45,13 @@ public:
     // over the old one. Creates missing parent folders. On any failure the old file is untouched,
     // the temporary file is removed, one error is logged and false is returned.
     static bool WriteAtomic(const std::string& path, std::string_view bytes);
+    // Replaces several files as one change: every new content is written to its temporary file
+    // and flushed before any target is touched, then the temporary files are renamed over the
+    // targets in the given order. When any step fails, every target already replaced gets its
+    // old file back (a target that had none is removed again), no temporary file stays, one error
+    // is logged and false is returned. A process killed part way leaves each target whole, with
+    // its old or its new content; what it leaves beside them is removed by RemoveStaleTemporaries.
+    static bool WriteAtomicGroup(std::span<const FileContent> files);
     // The whole file when it is a regular file of at most `maxBytes`. Nothing is logged: the
     // caller names the file and uses `reason`. Never blocks (a FIFO is opened without waiting for
     // a writer and then refused).

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <sstream>
 
 #include "engine/scene/log.h"
+#include "tests/support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 using engine::Files;
@@ -131,20 +131,84 @@ TEST_F(FilesTest, WriteFailingMidwayLeavesOldFileAndNoTemporaryFile) {
     LogCapture log;
     bool written;
     {
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 1 << 20;
-        auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        FileSizeLimit limit(1 << 20);
         written = Files::WriteAtomic(target.string(), bytes);
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldSignal);
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("big.dat"));
+}
+
+// ---- a group of files replaced together
+
+TEST_F(FilesTest, AGroupReplacesEveryFileAndLeavesNothingBeside) {
+    WriteFile(root / "grid", "old grid");
+    const std::string png("new\0picture", 11);
+    const engine::FileContent group[] = {{(root / "grid").string(), "new grid"},
+                                         {(root / "sub" / "picture").string(), png}};
+    ASSERT_TRUE(Files::WriteAtomicGroup(group));
+    const std::map<std::string, std::string> expected{{"grid", "new grid"}, {"sub", "<dir>"}, {"sub/picture", png}};
+    EXPECT_EQ(Snapshot(), expected);
+    ASSERT_TRUE(Files::WriteAtomicGroup(group));  // over both old files
+    EXPECT_EQ(Snapshot(), expected);
+}
+
+// A step that fails after the first target is in place puts the first one back.
+TEST_F(FilesTest, AGroupThatFailsAnywhereLeavesEveryOldFile) {
+    struct GroupFailure {
+        const char* name;
+        std::function<void(const fs::path& root)> setUp;  // the old data
+    };
+    const GroupFailure cases[] = {
+        {"the second target is a folder", [](const fs::path& r) {
+             WriteFile(r / "a", "old a");
+             fs::create_directories(r / "b");
+             WriteFile(r / "b" / "inside", "kept");
+         }},
+        {"the second target is a folder and the first had no file", [](const fs::path& r) {
+             fs::create_directories(r / "b");
+         }},
+        {"the first target is a folder", [](const fs::path& r) {
+             fs::create_directories(r / "a");
+             WriteFile(r / "b", "old b");
+         }},
+        {"the folder of the targets is a file", [](const fs::path& r) { WriteFile(r / "dir", "a file"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        c.setUp(root);
+        const bool inDir = fs::exists(root / "dir");
+        const fs::path a = inDir ? root / "dir" / "a" : root / "a", b = inDir ? root / "dir" / "b" : root / "b";
+        const auto before = Snapshot();
+        LogCapture log;
+        const engine::FileContent group[] = {{a.string(), "new a"}, {b.string(), "new b"}};
+        EXPECT_FALSE(Files::WriteAtomicGroup(group));
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    }
+}
+
+// The second file's write fails halfway (the file-size limit binds root too): the first target,
+// written in full to its temporary file, is not put in place.
+TEST_F(FilesTest, AGroupWhoseSecondWriteFailsMidwayChangesNothing) {
+    WriteFile(root / "a", "old a");
+    WriteFile(root / "b", "old b");
+    const auto before = Snapshot();
+    const std::string big(2 << 20, 'x');
+    const engine::FileContent group[] = {{(root / "a").string(), "new a"}, {(root / "b").string(), big}};
+    LogCapture log;
+    bool written;
+    {
+        FileSizeLimit limit(1 << 20);
+        written = Files::WriteAtomicGroup(group);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains((root / "b").string()));
 }
 
 TEST_F(FilesTest, LoggedPathIsEscaped) {

@@ -25,8 +25,11 @@ public:
 
     // Called right after the component is added to its node (renderers register here).
     virtual void OnAttach() {}
-    // Called right before the component is freed (with its node or on its own).
+    // Called right before the component is freed (with its node or on its own), or when it is
+    // removed from its node.
     virtual void OnDetach() {}
+    // Called after its node, or an ancestor of it, was moved under another parent.
+    virtual void OnParentChanged() {}
 
     bool IsBehaviour() const { return isBehaviour; }
 

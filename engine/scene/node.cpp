@@ -173,6 +173,13 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     MarkWorldDirty();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) PropagateActivation(nowActive);
+    NotifyParentChanged();
+}
+
+void Node::NotifyParentChanged() {
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (Component* c = components[i].get()) c->OnParentChanged();
+    for (std::size_t i = 0; i < children.size(); ++i) children[i]->NotifyParentChanged();
 }
 
 bool Node::ActiveInHierarchy() const {
@@ -225,6 +232,28 @@ void Node::Attach(std::unique_ptr<Component> component) {
         World::Get().Register(b);
         if (ActiveInHierarchy()) ActivateBehaviour(b);
     }
+}
+
+void Node::RemoveComponent(Component* component) {
+    auto find = [&] {
+        return std::find_if(components.begin(), components.end(), [&](auto& c) { return c.get() == component; });
+    };
+    if (!component || find() == components.end()) return;
+    if (component->IsBehaviour()) {
+        auto* b = static_cast<Behaviour*>(component);
+        if (!b->destroyed) {
+            if (b->activated) DeactivateBehaviour(b);
+            b->destroyed = true;
+            World::Get().Routines().StopAll(b);
+            if (b->created) b->OnDestroyed();
+        }
+    }
+    auto it = find();  // the hooks may have changed the list
+    if (it == components.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    components.erase(it);
+    owned->OnDetach();
+    World::Get().pendingFreeComponents.push_back(std::move(owned));
 }
 
 void Node::Destroy(Node* node) {

@@ -142,6 +142,10 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Takes a component off this node: a behaviour's OnDeactivate (when it was active) and
+    // OnDestroyed (when it was created) run first, then OnDetach; it is freed at the end of the
+    // frame. A component of another node, or one already removed, is ignored.
+    void RemoveComponent(Component* component);
 
     // Which scene the node was built in ("" for nodes made outside scene loading).
     const std::string& SceneName() const { return sceneName; }
@@ -161,6 +165,7 @@ private:
     void MarkWorldDirty();
     void PropagateActivation(bool nowActive);
     void MarkDestroyed();
+    void NotifyParentChanged();
     glm::mat4 LocalMatrix() const;
     static void ActivateBehaviour(Behaviour* b);
     static void DeactivateBehaviour(Behaviour* b);

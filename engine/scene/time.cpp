@@ -1,6 +1,10 @@
 #include "engine/scene/time.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/scene/log.h"
 
 namespace engine {
 
@@ -13,6 +17,7 @@ struct TimeState {
     float timeScale = 1;
     int frameCount = 0;
     int targetFrameRate = 90;
+    float fixedDeltaTime = 0.02f;
 };
 TimeState& S() {
     static TimeState s;
@@ -24,7 +29,14 @@ float Time::time() { return static_cast<float>(S().time); }
 float Time::deltaTime() { return S().deltaTime; }
 float Time::realtimeSinceStartup() { return static_cast<float>(S().realTime); }
 float Time::unscaledDeltaTime() { return S().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return 0.02f; }
+float Time::fixedDeltaTime() { return S().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds > 1) {
+        Log::Error("A physics step of " + std::to_string(seconds) + " s is refused (it must lie in (0, 1] s)");
+        return;
+    }
+    S().fixedDeltaTime = seconds;
+}
 double Time::timeExact() { return S().time; }
 double Time::realtimeExact() { return S().realTime; }
 float Time::timeScale() { return S().timeScale; }

@@ -11,8 +11,10 @@ public:
     // Seconds of real time since start, and the real length of the current frame.
     static float realtimeSinceStartup();
     static float unscaledDeltaTime();
-    // Fixed length of a physics step in game time.
+    // Fixed length of a physics step in game time: 0.02 s (50 steps a second) unless set.
     static float fixedDeltaTime();
+    // Lengths outside (0, 1] s are refused with a logged error and change nothing.
+    static void SetFixedDeltaTime(float seconds);
     // The same clocks in double precision (for waits that must not drift).
     static double timeExact();
     static double realtimeExact();

@@ -39,6 +39,7 @@ World::~World() {
     gWorld = this;
     roots.clear();
     pendingFree.clear();
+    pendingFreeComponents.clear();
     routines->Clear();
     gWorld = saved == this ? nullptr : saved;
 }
@@ -197,6 +198,11 @@ void World::FreeDestroyed() {
             }
         }
         batch.clear();  // frees the nodes (and their components) that nothing else holds
+    }
+    while (!pendingFreeComponents.empty()) {
+        auto removed = std::move(pendingFreeComponents);
+        pendingFreeComponents.clear();
+        removed.clear();
     }
     if (behavioursHaveHoles) {
         std::size_t out = 0;

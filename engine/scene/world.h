@@ -62,6 +62,7 @@ private:
     std::vector<Behaviour*> behaviours;  // creation order; entries nulled when freed
     bool behavioursHaveHoles = false;
     std::vector<std::shared_ptr<Node>> pendingFree;
+    std::vector<std::unique_ptr<Component>> pendingFreeComponents;
     struct SceneEntry {
         std::string name;
         SceneBuilder builder;

@@ -16,10 +16,13 @@
 //   outside the saved size, sprite slot of a bomb-family cell) is dropped and counted; the count
 //   and the first reason are summed up in one note line.
 // - Keys are matched by name; a missing key leaves its field 0 (false, colour channel 0); keys
-//   that name no field are ignored. "width" and "height" must be present.
-//
-// Plain nlohmann-json for now; a full phone grid (about 60,000 records) wants a streaming
-// reader and writer later, with the same checks.
+//   that name no field are ignored; a key given twice counts with its last value (a colour
+//   object whole). "width" and "height" must be present.
+// - Not valid JSON, and so damaged: a NUL byte anywhere, bytes that are not UTF-8, an escape
+//   naming half of a UTF-16 pair, a number the reader cannot hold in a double (1e400, and also
+//   0e400). A UTF-8 byte-order mark before the text is skipped.
+// - A full phone grid (about 100,000 records, 32 MB of text) is written in one pass into one
+//   string and read in one streaming pass, with no document tree in between.
 
 #include <optional>
 #include <string>

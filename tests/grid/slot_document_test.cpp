@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -190,6 +191,175 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ChannelAString", WithCell(R"("color":{"r":"red"})"), "\"r\" is not a number"},
         Damage{"DeeplyNested", std::string(100000, '['), "nested deeper"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// What the streaming reader must still refuse: bytes that end a C string or are not UTF-8,
+// numbers at the edges of the reader's number types, nesting at the edge of the limit, keys
+// given twice (the last one counts), and faults whose order decides which one is named.
+INSTANTIATE_TEST_SUITE_P(
+    Streaming, SlotDocumentDamaged,
+    testing::Values(
+        Damage{"NulAfterTheDocument", kGood + std::string(1, '\0') + "x", ": a NUL byte"},
+        Damage{"NulInAKey", std::string(R"({"width":3,"hei)") + '\0' + R"(ght":2})", "byte 15: a NUL byte"},
+        Damage{"NulAlone", std::string(1, '\0'), "byte 0: a NUL byte"},
+        Damage{"InvalidUtf8InAKey", R"({"width":3,"height":2,"z)" "\xFF" R"(":1})", "not valid JSON"},
+        Damage{"LoneLowSurrogate", R"({"width":3,"height":2,"\uDC00":1})", "half of a UTF-16 pair"},
+        Damage{"LoneLowSurrogateInAString", WithCell(R"("extra":"a\uDFFFb")"), "half of a UTF-16 pair"},
+        Damage{"LoneHighSurrogate", R"({"width":3,"height":2,"\uD800x":1})", "not valid JSON"},
+        Damage{"BadEscape", R"({"width":3,"height":2,"\q":1})", "not valid JSON"},
+        Damage{"EscapedDigitsForANumber", WithCell(R"("para0":"\u0031")"), "\"para0\" is not a number"},
+        Damage{"Uint32Max", WithCell(R"("para1":4294967295)"), "\"para1\" is not a 32-bit integer"},
+        Damage{"Uint32MaxPlusOne", WithCell(R"("para2":4294967296)"), "\"para2\" is not a 32-bit integer"},
+        Damage{"Int64Min", WithCell(R"("para4":-9223372036854775808)"), "\"para4\" is not a 32-bit integer"},
+        Damage{"Uint64Max", WithCell(R"("para5":18446744073709551615)"), "\"para5\" is not a 32-bit integer"},
+        Damage{"PastUint64", WithCell(R"("para6":18446744073709551616)"), "\"para6\" is not a 32-bit integer"},
+        Damage{"WholeFraction", WithCell(R"("para7":1.0)"), "\"para7\" is not a 32-bit integer"},
+        Damage{"NegativeZeroFraction", WithCell(R"("para8":-0.0)"), "\"para8\" is not a 32-bit integer"},
+        Damage{"PastDouble", WithCell(R"("rdSeed":1e400)"), "not valid JSON"},
+        Damage{"FourHundredDigits", WithCell("\"rdSeed\":" + std::string(400, '9')), "not valid JSON"},
+        Damage{"WidthAsEscapedString", R"({"width":"\u0033","height":2})", "\"width\" is not a number"},
+        Damage{"FilledContainerPastTheLimitInACell", WithCell(R"("extra":{"a":{"b":1}})"), "nested deeper"},
+        Damage{"FilledContainerPastTheLimitInAColour", WithCell(R"("color":{"r":[1]})"), "nested deeper"},
+        Damage{"EmptyContainerAtTheLimitIsStillNotANumber", WithCell(R"("color":{"r":[]})"),
+               "record 0 colour \"r\" is not a number"},
+        Damage{"FiveArraysUnderAnUnknownKey", R"({"width":3,"height":2,"zz":[[[[[]]]]]})", "nested deeper"},
+        Damage{"DeepObjects", [] {
+                   std::string t;
+                   for (int i = 0; i < 100000; ++i) t += R"({"a":)";
+                   return t;
+               }(), "nested deeper"},
+        Damage{"LastWidthIsAString", R"({"width":3,"height":2,"width":"3"})", "\"width\" is not a number"},
+        Damage{"LastColourIsANumber", WithCell(R"("color":{"r":1},"color":5)"), "record 0 \"color\" is not an object"},
+        Damage{"LastFieldValueIsBad", WithCell(R"("density":1,"density":true)"),
+               "record 0 \"density\" is not a number"},
+        Damage{"LastTilesIsNotAnArray", R"({"width":3,"height":2,"tiles":[],"tiles":7})", "\"tiles\" is not an array"},
+        Damage{"SyntaxErrorAfterABadRecord", R"({"width":3,"height":2,"tiles":[{"x":"a"}]})" "x", "not valid JSON"},
+        Damage{"MissingHeightAfterABadRecord", R"({"width":3,"tiles":[{"x":"a"}]})", "missing"},
+        Damage{"TooManyRecordsBeforeABadRecord", R"({"width":1,"height":1,"tiles":[{"x":"a"},{}]})",
+               "2 records do not fit a grid of 1 x 1"},
+        Damage{"FirstBadValueInFieldOrder", R"({"width":3,"height":2,"tiles":[{"isFire":1,"density":"d","x":"a"}]})",
+               "record 0 \"x\" is not a number"},
+        Damage{"ChannelBeforeDensity", R"({"width":3,"height":2,"tiles":[{"density":"d","color":{"b":1,"a":"x"}}]})",
+               "record 0 colour \"a\" is not a number"},
+        Damage{"FirstBadRecordIsNamed", R"({"width":3,"height":2,"tiles":[{"x":0},7,{"x":"a"}]})",
+               "record 1 is not an object"}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+struct Accepted {
+    const char* name;
+    std::string text;
+    int width;
+    BaseElement record;  // the one record the text holds
+};
+void PrintTo(const Accepted& a, std::ostream* os) { *os << a.name; }
+
+class SlotDocumentAccepted : public testing::TestWithParam<Accepted> {};
+
+TEST_P(SlotDocumentAccepted, ReadsTheOneRecord) {
+    const SlotDocument doc = ParseSlotDocument(GetParam().text);
+    ASSERT_TRUE(doc.tiles) << doc.error;
+    EXPECT_EQ(doc.tiles->width, GetParam().width);
+    EXPECT_EQ(doc.skippedRecords, 0) << doc.note;
+    ASSERT_EQ(doc.tiles->tiles.size(), 1u);
+    EXPECT_EQ(Fields(doc.tiles->tiles[0]), Fields(GetParam().record));
+}
+
+BaseElement Record(int x, int y, ElementType type, RGBA32 color = {}, std::int32_t para3 = 0) {
+    BaseElement c = Cell(x, y, type);
+    c.color = color;
+    c.para3 = para3;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlotDocumentAccepted,
+    testing::Values(
+        Accepted{"LastValueOfAKeyCounts",
+                 R"({"width":1,"width":3,"height":2,"tiles":[{"x":"a","x":2,"elementType":9,"elementType":1}]})", 3,
+                 Record(2, 0, ElementType::water)},
+        Accepted{"LastColourCountsWhole", WithCell(R"("color":{"r":1,"g":2},"color":{"b":3,"b":4})"), 3,
+                 Record(0, 0, ElementType::sand, {0, 0, 4, 0})},
+        Accepted{"LastTilesCounts",
+                 R"({"width":1,"height":2,"tiles":[{"elementType":9},7],"tiles":[{"y":1,"elementType":1}]})", 1,
+                 Record(0, 1, ElementType::water)},
+        // The position is checked against the last "width", even one that comes after the records.
+        Accepted{"WidthAfterTheRecords", R"({"width":1,"height":1,"tiles":[{"x":2,"elementType":9}],"width":3})", 3,
+                 Record(2, 0, ElementType::sand)},
+        Accepted{"ByteOrderMark", "\xEF\xBB\xBF" + WithCell(R"("para3":5)"), 3, Record(0, 0, ElementType::sand, {}, 5)},
+        Accepted{"EscapedKey", WithCell(R"("\u0070ara3":7)"), 3, Record(0, 0, ElementType::sand, {}, 7)},
+        Accepted{"KeyWithAnEscapedNul", WithCell(R"("para3\u0000":7)"), 3, Record(0, 0, ElementType::sand)},
+        Accepted{"SurrogatePairInAnUnknownValue", WithCell(R"("extra":"\uD83D\uDE00")"), 3,
+                 Record(0, 0, ElementType::sand)},
+        Accepted{"EmptyContainersAtTheLimit", WithCell(R"("extra":{"a":{}},"more":[[]])"), 3,
+                 Record(0, 0, ElementType::sand)},
+        Accepted{"FourArraysUnderAnUnknownKey", R"({"width":3,"height":2,"zz":[[[[]]]],"tiles":[{"x":1}]})", 3,
+                 Record(1, 0, ElementType::air)},
+        Accepted{"Int32Max", WithCell(R"("para3":2147483647)"), 3, Record(0, 0, ElementType::sand, {}, INT_MAX)},
+        Accepted{"Int32Min", WithCell(R"("para3":-2147483648)"), 3, Record(0, 0, ElementType::sand, {}, INT_MIN)},
+        Accepted{"NegativeZero", WithCell(R"("para3":-0)"), 3, Record(0, 0, ElementType::sand)}),
+    [](const testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
+
+// The longest record there is: every number at its widest.
+TEST(SlotDocument, WritesTheWidestRecord) {
+    ModelMatrixTile document;
+    document.width = INT_MIN;
+    document.height = INT_MIN;
+    BaseElement& c = document.tiles.emplace_back();
+    c = Cell(INT_MIN, INT_MIN, static_cast<ElementType>(INT_MIN));
+    c.substanceState = static_cast<SubstanceState>(INT_MIN);
+    c.color = {255, 255, 255, 255};
+    for (std::int32_t* v : {&c.density, &c.temperature, &c.thermalConductivity, &c.rdSeed, &c.para0, &c.para1,
+                            &c.para2, &c.para3, &c.para4, &c.para5, &c.para6, &c.para7, &c.para8, &c.paraConductivity})
+        *v = INT_MIN;
+    c.isCanCorrode = false;
+    c.isFire = false;
+    document.tiles.push_back(c);
+    const std::string m = "-2147483648";
+    const std::string record =
+        R"({"x":)" + m + R"(,"y":)" + m + R"(,"elementType":)" + m + R"(,"substanceState":)" + m +
+        R"(,"color":{"r":255,"g":255,"b":255,"a":255},"density":)" + m + R"(,"temperature":)" + m +
+        R"(,"thermalConductivity":)" + m + R"(,"rdSeed":)" + m + R"(,"para0":)" + m + R"(,"para1":)" + m +
+        R"(,"para2":)" + m + R"(,"para3":)" + m + R"(,"para4":)" + m + R"(,"para5":)" + m + R"(,"para6":)" + m +
+        R"(,"para7":)" + m + R"(,"para8":)" + m + R"(,"paraConductivity":)" + m +
+        R"(,"isCanCorrode":false,"isFire":false})";
+    EXPECT_EQ(WriteSlotDocument(document),
+              R"({"width":)" + m + R"(,"height":)" + m + R"(,"tiles":[)" + record + "," + record + "]}");
+}
+
+// A full phone-sized grid, every cell non-air, every field drawn: the text reads back whole.
+TEST(SlotDocument, AFullPhoneGridRoundTripsWhole) {
+    constexpr int kWidth = 231, kHeight = 428;
+    std::vector<BaseElement> g;
+    std::uint32_t s = 12345u;
+    const auto draw = [&s] {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    };
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const auto type = static_cast<ElementType>(1 + draw() % (EnumCount<ElementType> - 1));
+        BaseElement c = Cell(i % kWidth, i / kWidth, type);
+        c.substanceState = static_cast<SubstanceState>(draw() % EnumCount<SubstanceState>);
+        c.color = {static_cast<std::uint8_t>(draw()), static_cast<std::uint8_t>(draw()),
+                   static_cast<std::uint8_t>(draw()), static_cast<std::uint8_t>(draw())};
+        for (std::int32_t* v : {&c.density, &c.temperature, &c.thermalConductivity, &c.rdSeed, &c.para0, &c.para2,
+                                &c.para3, &c.para4, &c.para5, &c.para6, &c.para7, &c.para8, &c.paraConductivity})
+            *v = static_cast<std::int32_t>(draw());
+        c.para1 = static_cast<std::int32_t>(draw() % 31) - 1;  // a sprite slot or -1, valid for every element
+        c.isCanCorrode = draw() & 1;
+        c.isFire = draw() & 1;
+        g.push_back(c);
+    }
+    const std::string text = WriteSlotDocument(g.data(), kWidth, kHeight);
+    const SlotDocument doc = ParseSlotDocument(text);
+    ASSERT_TRUE(doc.tiles) << doc.error;
+    EXPECT_EQ(doc.skippedRecords, 0) << doc.note;
+    ASSERT_EQ(doc.tiles->tiles.size(), g.size());
+    int different = 0;
+    for (std::size_t i = 0; i < g.size(); ++i) different += Fields(doc.tiles->tiles[i]) != Fields(g[i]);
+    EXPECT_EQ(different, 0);
+    EXPECT_EQ(WriteSlotDocument(*doc.tiles), text);
+}
 
 struct Skip {
     const char* name;

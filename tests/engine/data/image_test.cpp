@@ -1,8 +1,11 @@
 #include "engine/data/image.h"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -58,6 +61,35 @@ TEST(ImagePng, EncodeDecodeRoundTripKeepsEveryByte) {
     EXPECT_EQ(decoded->height, 2);
     EXPECT_EQ(decoded->rgba, original.rgba);
     EXPECT_TRUE(log.lines.empty());
+}
+
+// The picture's zlib stream: every IDAT chunk's data, in order.
+std::string PixelStream(const std::string& png) {
+    std::string stream;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(png[i])); };
+        const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (png.compare(at + 4, 4, "IDAT") == 0) stream += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    return stream;
+}
+
+// A smooth gradient, which a row filter would shrink, still goes out unfiltered: rows are not
+// searched for their best filter (it more than doubles the time of a grid thumbnail).
+TEST(ImagePng, RowsAreWrittenUnfiltered) {
+    Image gradient(16, 4);
+    for (std::size_t i = 0; i < gradient.rgba.size(); ++i) gradient.rgba[i] = static_cast<std::uint8_t>(i * 3);
+    const std::string stream = PixelStream(Encoded(gradient));
+    int length = 0;
+    char* raw = stbi_zlib_decode_malloc(stream.data(), static_cast<int>(stream.size()), &length);
+    ASSERT_NE(raw, nullptr);
+    const std::string rows(raw, static_cast<std::size_t>(length));
+    std::free(raw);
+    constexpr std::size_t kRowBytes = 1 + 16 * 4;  // filter byte, then the pixels
+    ASSERT_EQ(rows.size(), 4 * kRowBytes);
+    for (std::size_t row = 0; row < 4; ++row) EXPECT_EQ(rows[row * kRowBytes], 0) << "row " << row;
+    EXPECT_EQ(engine::DecodePng(Encoded(gradient))->rgba, gradient.rgba);
 }
 
 TEST(ImagePng, DamagedBytesGiveNothingAndOneError) {

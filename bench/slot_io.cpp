@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -151,7 +152,7 @@ void BM_EncodeThumbnail(benchmark::State& state) {
     Report(state, png.size());
 }
 
-// (c) Saving the slot: both of the above, then both files replaced atomically.
+// (c) Saving the slot: both of the above, then both files replaced together, as the game does.
 void BM_SaveSlot(benchmark::State& state) {
     const std::vector<BaseElement>& grid = Grid();
     const TempDir dir;
@@ -165,8 +166,10 @@ void BM_SaveSlot(benchmark::State& state) {
     for (auto _ : state) {
         const std::string text = WriteSlotDocument(grid.data(), kWidth, kHeight);
         std::string png;
-        if (!engine::EncodePng(Thumbnail(grid), png) || !engine::Files::WriteAtomic(gridPath, text) ||
-            !engine::Files::WriteAtomic(imagePath, png)) {
+        const bool encoded = engine::EncodePng(Thumbnail(grid), png);
+        const std::array<engine::FileContent, 2> files = {engine::FileContent{gridPath, text},
+                                                          engine::FileContent{imagePath, png}};
+        if (!encoded || !engine::Files::WriteAtomicGroup(files)) {
             state.SkipWithError("saving failed");
             break;
         }

@@ -141,8 +141,8 @@ void PhysicsWorld2D::RemoveCollider(Collider2D* collider) {
 bool PhysicsWorld2D::IsLive(int slot, std::uint64_t serial) const {
     if (slot < 0 || slot >= static_cast<int>(colliderSlots.size())) return false;
     const Collider2D* c = colliderSlots[slot];
-    if (!c || c->serial != serial || !c->IsActiveAndEnabled() || !c->IsInWorld()) return false;
-    return !c->attachedBody || c->attachedBody->IsSimulated();
+    // A collider whose body was disabled or deactivated is out of the world too.
+    return c && c->serial == serial && c->IsActiveAndEnabled() && c->IsInWorld();
 }
 
 // ---- the step

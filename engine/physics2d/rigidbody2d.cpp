@@ -36,6 +36,15 @@ Rigidbody2D::~Rigidbody2D() {
 
 void Rigidbody2D::OnActivate() {
     if (removed) return;
+    for (auto& component : node->Components()) {
+        auto* other = dynamic_cast<Rigidbody2D*>(component.get());
+        if (other == this) break;
+        if (other && !other->removed) {
+            // Colliders belong to the first body of a node; a second would fight it for the node.
+            Log::Error("Rigidbody2D on " + Where(node) + ": the node has a body already; this one is left out");
+            return;
+        }
+    }
     if (!world) world = PhysicsWorld2D::Current();
     const bool first = body == nullptr;
     if (first) {
@@ -70,10 +79,7 @@ void Rigidbody2D::OnDeactivate() {
     if (world) world->RemoveBody(this);
     restingVelocity = glm::vec2(0.0f);
     restingAngularVelocity = 0;
-    if (!body) return;
-    body->SetLinearVelocity({0, 0});
-    body->SetAngularVelocity(0);
-    body->SetEnabled(false);
+    if (body) body->SetEnabled(false);
 }
 
 void Rigidbody2D::OnDetach() {

@@ -27,6 +27,7 @@ enum class ForceMode2D {
     Impulse,  // changes the velocity at once (mass × velocity change)
 };
 
+// One per node: a second Rigidbody2D on a node is logged and takes no part.
 class Rigidbody2D : public Behaviour {
 public:
     Rigidbody2D() = default;

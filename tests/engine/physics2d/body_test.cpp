@@ -89,13 +89,71 @@ TEST_F(PhysicsTest, KinematicBodyMovesByItsVelocityAloneAndPushesDynamicOnes) {
     EXPECT_FLOAT_EQ(platform->Position().z, 3);  // z is the node's own
     EXPECT_FLOAT_EQ(body->Velocity().y, 2);
 
-    // A dynamic ball resting on it rides up with it; a still box next to it is not pushed.
+    // A dynamic ball resting on it rides up with it; a still box in its way neither stops it
+    // nor is pushed.
+    body->SetVelocity({0, 2});
     Node* ball = Ball({1, 2.3f}, 0.1f);
-    Node* wall = Box({3.5f, 2}, {0.2f, 4});
+    Node* wall = Box({1.9f, 3}, {0.2f, 0.2f});
+    ContactRecorder* wallRec = Record(wall);
     Steps(50);
+    EXPECT_TRUE(wallRec->collisions.empty());  // a kinematic body does not touch still shapes
+    EXPECT_NEAR(At(platform).x, 1, 1e-4f);
     EXPECT_NEAR(At(platform).y, 4, 1e-4f);
     EXPECT_GT(At(ball).y, 4.1f);
-    EXPECT_FLOAT_EQ(At(wall).x, 3.5f);
+    EXPECT_EQ(At(wall), glm::vec2(1.9f, 3));
+}
+
+// Templates set their bodies up while they are built inactive, before any Box2D body exists.
+TEST_F(PhysicsTest, SettingsMadeBeforeTheFirstActivationHold) {
+    Node* n = Node::Create("template");
+    n->SetActive(false);
+    n->SetPosition({0, 1, 0});
+    auto* body = n->AddComponent<Rigidbody2D>();
+    n->AddComponent<CircleCollider2D>()->SetRadius(0.1f);
+    body->SetGravityScale(0);
+    body->SetDrag(1);
+    body->SetMass(2);
+    body->SetFreezeRotation(true);
+    body->SetVelocity({1, 0});
+    n->SetActive(true);
+    EXPECT_FLOAT_EQ(body->Velocity().x, 1);
+    body->AddForce({2, 0}, ForceMode2D::Impulse);  // Δv = 2 / 2
+    body->AddForce({0, 0}, ForceMode2D::Force);
+    {
+        LogCapture log;
+        n->AddComponent<Rigidbody2D>();  // a second body on the node changes nothing
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    }
+    Steps(1);
+    EXPECT_NEAR(body->Velocity().x, 2 / 1.02f, 1e-5f);  // drag divides by 1 + 0.02 × 1 each step
+    EXPECT_FLOAT_EQ(At(n).y, 1);
+    body->SetAngularVelocity(90);
+    Steps(1);
+    EXPECT_FLOAT_EQ(n->EulerAngles().z, 0);
+
+    // Rolling along a floor turns a ball, unless its rotation was frozen on the template.
+    Box({0, -3.5f}, {20, 1});
+    std::vector<Node*> rollers;
+    for (bool frozen : {false, true}) {
+        Node* r = Node::Create("roller");
+        r->SetActive(false);
+        r->SetPosition({0, -2.95f, 0});
+        r->AddComponent<Rigidbody2D>()->SetFreezeRotation(frozen);
+        r->AddComponent<CircleCollider2D>()->SetRadius(0.05f);
+        r->SetActive(true);
+        BodyOf(r)->SetVelocity({2, 0});
+        rollers.push_back(r);
+    }
+    Steps(20);
+    EXPECT_GT(rollers[0]->EulerAngles().z, 10);
+    EXPECT_FLOAT_EQ(rollers[1]->EulerAngles().z, 0);
+
+    Node* k = Node::Create("kinematic");
+    k->SetActive(false);
+    k->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    k->SetActive(true);
+    Steps(5);
+    EXPECT_FLOAT_EQ(At(k).y, 0);
 }
 
 TEST_F(PhysicsTest, StaticBodyIgnoresVelocities) {
@@ -181,6 +239,22 @@ TEST_F(PhysicsTest, NodeMovedByCodeTakesItsBodyAlongAtTheNextStep) {
     Physics2D::SyncTransforms();
     EXPECT_NE(Physics2D::OverlapPoint({-3, 1}), nullptr);
     EXPECT_NEAR(BodyOf(n)->Rotation(), 30, 1e-3f);
+}
+
+TEST_F(PhysicsTest, StillShapeMovedByCodeStandsThereFromTheNextStep) {
+    Node* shelf = Box({0, -0.5f}, {1, 1});
+    shelf->SetPosition({3, -0.5f, 0});
+    shelf->SetEulerAngles({0, 0, 90});
+    Node* ball = Ball({3, 0.3f}, 0.05f);
+    ContactRecorder* rec = Record(ball);
+    Steps(40);
+    EXPECT_NEAR(At(ball).y, 0.055f, 1e-3f);  // resting on the shelf where it was put
+    EXPECT_FALSE(Physics2D::OverlapPoint({0, -0.5f}));
+    // Moved a little under the resting ball, the shelf is the same shape: the touch goes on.
+    shelf->SetPosition({3.1f, -0.5f, 0});
+    Steps(5);
+    EXPECT_EQ(rec->collisions.size(), 1u);
+    EXPECT_TRUE(Physics2D::OverlapPoint({3.55f, -0.5f}));
 }
 
 TEST_F(PhysicsTest, DeactivatedBodyLeavesTheWorldAndComesBackAtRestWhereItsNodeIs) {

@@ -17,12 +17,13 @@ constexpr float kTouchingY = 0.055f;
 TEST_F(PhysicsTest, ContactReachesBothSidesAfterTheStepWithTheOtherSide) {
     Node* ground = Box({0, -0.5f}, {2, 1}, "stone");
     Node* ball = Ball({0.25f, kTouchingY}, 0.05f, "water");
+    BodyOf(ball)->SetVelocity({1, 0});  // sliding along, so that the step moves it
     ContactRecorder* groundRec = Record(ground);
     ContactRecorder* ballRec = Record(ball);
     bool unlocked = false, nodeFollowedBody = false;
     ballRec->onCollision = [&](ContactRecorder&, const Collision2D&) {
         unlocked = !PhysicsWorld2D::Current()->B2().IsLocked();
-        nodeFollowedBody = At(ball) == BodyOf(ball)->Position();
+        nodeFollowedBody = At(ball) == BodyOf(ball)->Position() && At(ball).x > 0.26f;
         // Building bodies is allowed here (it is not inside Box2D's step).
         Ball({5, 5});
     };
@@ -145,10 +146,10 @@ TEST_F(PhysicsTest, ObjectRespawnedInTheSameStepMissesThatStepsOtherContacts) {
 TEST_F(PhysicsTest, DisabledHookAndBodyDisabledByAHandlerReceiveNothing) {
     Box({0, -0.5f}, {2, 1}, "ground");
     Node* ball = Ball({0, kTouchingY});
-    ContactRecorder* first = Record(ball);
-    ContactRecorder* second = Record(ball);
     ContactRecorder* off = Record(ball);
     off->SetEnabled(false);
+    ContactRecorder* first = Record(ball);
+    ContactRecorder* second = Record(ball);
     first->onCollision = [](ContactRecorder& self, const Collision2D&) {
         self.node->GetComponent<Rigidbody2D>()->SetEnabled(false);
     };
@@ -230,14 +231,18 @@ TEST_F(PhysicsTest, MatrixAndLayerChangesTakeEffectOnRestingBodies) {
     Steps(20);
     EXPECT_LT(At(ball).y, -0.2f);
 
+    // A body resting on the ground that moves to a layer the ground ignores falls through.
     Node* other = Ball({0.5f, 0.2f});
-    other->layer = 8;
     Steps(40);
-    ASSERT_LT(At(other).y, -0.2f);  // through: 8 and 9 are ignored
+    ASSERT_GT(At(other).y, 0);
+    other->layer = 8;
+    Steps(20);
+    EXPECT_LT(At(other).y, -0.2f);
+    // And back on a layer that touches it, it rests on it again.
     other->SetPosition({0.5f, 0.2f, 0});
     other->layer = 0;
     Steps(40);
-    EXPECT_GT(At(other).y, 0);  // on layer 0 it rests on the ground again
+    EXPECT_GT(At(other).y, 0);
 }
 
 TEST_F(PhysicsTest, LayerMatrixRefusesLayersOutsideItsRange) {

@@ -151,10 +151,16 @@ TEST_F(PhysicsTest, TinyRaysFarFromTheOriginDoNotStopTheGame) {
     EXPECT_EQ(Physics2D::OverlapCircleAll({1e7f, 0}, INFINITY).size(), 1u);
 }
 
-TEST_F(PhysicsTest, RayPrefersTheOlderOfTwoCollidersAtTheSameDistance) {
-    Node* older = Box({1, 0}, {0.2f, 0.2f});
-    Box({1, 0}, {0.2f, 0.2f});
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}).node, older);
+TEST_F(PhysicsTest, RayPrefersTheOldestOfCollidersHitAtTheSameDistance) {
+    std::vector<Node*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(Box({1, 0}, {0.2f, 0.2f}));
+    EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}).node, boxes[0]);
+    // Taken out and put back, each lands elsewhere in Box2D's tree; the answer stays.
+    for (Node* b : boxes) {
+        b->SetActive(false);
+        b->SetActive(true);
+        EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}).node, boxes[0]);
+    }
 }
 
 }  // namespace

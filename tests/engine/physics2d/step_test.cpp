@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "engine/physics2d/physics_world2d.h"
 #include "tests/engine/physics2d/physics_fixture.h"
 
 using namespace engine;
@@ -58,6 +59,18 @@ TEST_F(PhysicsTest, TimeScaleZeroMakesNoStep) {
 TEST_F(PhysicsTest, SlowFrameOwesAtMostEightSteps) {
     EXPECT_EQ(PhysicsFrame(0.5f), 8);
     EXPECT_EQ(PhysicsFrame(1.0f / 90), 0);  // the rest of the slow frame is dropped
+}
+
+TEST_F(PhysicsTest, EachSceneWorldGetsASimulationOfItsOwn) {
+    // Something that outlives the scene world keeps the old simulation alive, but not in use.
+    std::shared_ptr<PhysicsWorld2D> old = PhysicsWorld2D::Current();
+    Physics2D::SetGravity({0, -1});
+    World::Reset();
+    EXPECT_NE(PhysicsWorld2D::Current(), old);
+    EXPECT_EQ(Physics2D::Gravity(), glm::vec2(0, -9.81f));  // settings start afresh
+    Node* ball = Ball({0, 1});
+    Steps(1);
+    EXPECT_NEAR(At(ball).y, 1 - kG * kDt * kDt, 1e-6f);
 }
 
 TEST_F(PhysicsTest, FixedStepOutsideItsRangeIsRefused) {

@@ -83,6 +83,8 @@ float MeteorTurnOf(std::int32_t para3) {
 
 }  // namespace
 
+static_assert(GridMgr::kMaxGridSide <= kSlotDocumentMaxSide, "a slot must be able to hold any grid");
+
 bool GridMgr::SaveStatus(int _slot) {
     if (!IsSaveSlot(_slot)) {
         Log::Error("GridMgr: cannot save to slot " + std::to_string(_slot) + ": slots are 0 .. " +
@@ -96,6 +98,12 @@ bool GridMgr::SaveStatus(int _slot) {
     }
     // The grid file: every non-air cell in index order.
     const std::string text = WriteSlotDocument(arrayTiles.data(), grid_width, grid_height);
+    // A file the reader would refuse is not worth writing over a good slot.
+    if (text.size() > engine::Files::kMaxSaveBytes) {
+        Log::Error("GridMgr: " + SlotName(_slot) + " is not saved: its grid file would be " +
+                   std::to_string(text.size() >> 20) + " MiB, more than a slot can load");
+        return false;
+    }
     // The thumbnail: the texture as it is shown, its row 0 (the grid's bottom row) at the bottom.
     std::string png;
     if (!engine::EncodePng(mainTexture2D->ToImage(), png)) {

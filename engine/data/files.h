@@ -31,7 +31,8 @@ public:
     static constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;  // input scripts
     static constexpr std::size_t kMaxPrefsBytes = std::size_t{1} << 20;   // preferences, settings
     static constexpr std::size_t kMaxTableBytes = std::size_t{4} << 20;   // CSV tables, text assets
-    static constexpr std::size_t kMaxSaveBytes = std::size_t{64} << 20;   // save slots, thumbnails
+    // Save slots and thumbnails: a full-screen desktop grid with no air cell is about 120 MiB.
+    static constexpr std::size_t kMaxSaveBytes = std::size_t{256} << 20;
 
     // $XDG_DATA_HOME/quarn (default ~/.local/share/quarn) unless set (--data-dir).
     static void SetDataDir(const std::string& dir);

@@ -32,8 +32,8 @@
 #include "grid/sim/model_matrix_tile.h"
 
 // Largest width or height a document may claim, and the largest cell count.
-inline constexpr int kSlotDocumentMaxSide = 8192;
-inline constexpr long long kSlotDocumentMaxCells = 1LL << 24;
+inline constexpr int kSlotDocumentMaxSide = 2048;  // no grid is wider or taller
+inline constexpr long long kSlotDocumentMaxCells = 2048LL * 2048;
 
 // The JSON text of {width, height, every cell of cells[0 .. width * height - 1] that is not air}.
 std::string WriteSlotDocument(const BaseElement* cells, int width, int height);

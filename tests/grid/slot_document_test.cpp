@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HeightZero", R"({"width":3,"height":0,"tiles":[]})", "not a size"},
         Damage{"HeightNegative", R"({"width":3,"height":-2,"tiles":[]})", "not a size"},
         Damage{"TooManyCells", R"({"width":8192,"height":8192,"tiles":[]})", "not a size"},
+        Damage{"WiderThanAnyGrid", R"({"width":2049,"height":1,"tiles":[]})", "not a size"},
         Damage{"TilesNotAnArray", R"({"width":3,"height":2,"tiles":{"x":0}})", "\"tiles\" is not an array"},
         Damage{"MoreRecordsThanCells", R"({"width":1,"height":1,"tiles":[{},{}]})", "do not fit"},
         Damage{"RecordNotAnObject", R"({"width":3,"height":2,"tiles":[7]})", "record 0 is not an object"},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +54,17 @@ int MatterDifferences(const engine::Image& a, const engine::Image& b, Area area)
     return n;
 }
 
+// The largest difference of one colour channel anywhere in the area.
+int MaxChannelDifference(const engine::Image& a, const engine::Image& b, Area area) {
+    int m = 0;
+    for (int y = area.y0; y < area.y1; ++y)
+        for (int x = area.x0; x < area.x1; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(int{a.rgba[i + c]} - int{b.rgba[i + c]}));
+        }
+    return m;
+}
+
 TEST(SaveLoadHeadless, APaintingSavedClearedAndLoadedBackThroughThePopupsLooksAsBefore) {
     const fs::path dir = fs::temp_directory_path() / ("quarn-save-load-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -84,6 +96,8 @@ TEST(SaveLoadHeadless, APaintingSavedClearedAndLoadedBackThroughThePopupsLooksAs
     // Loaded back, every painted cell is where it was, in its colour (the air around it takes the
     // air's first shade, so only the matter is compared).
     EXPECT_EQ(MatterDifferences(*before, *after, kPlayArea), 0);
+    // Everywhere else the picture differs only by the air's faint shimmer.
+    EXPECT_LE(MaxChannelDifference(*before, *after, kPlayArea), 10);
     fs::remove_all(dir);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/boot_scene.h"
+#include "app/gfx3d_scene.h"
 #include "engine/platform/app_loop.h"
 #include "grid/grid_scene.h"
 #include "shell/scenes.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         RegisterShellContent();
         RegisterGridContent();
         RegisterBootContent();
+        RegisterGfx3DDemoContent();
     };
     return engine::RunApp(*options, registerContent, kLoadingSceneName);
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
+#include "engine/scene/world_system.h"
 
 namespace engine {
 
@@ -20,7 +21,6 @@ struct Registry {
     std::vector<Animator*> list;  // active animators; slots are nulled while the list is walked
     int depth = 0;
     bool holes = false;
-    bool registered = false;
 };
 
 // Never freed: a world may be torn down after static destructors have run.
@@ -29,25 +29,10 @@ Registry& R() {
     return *registry;
 }
 
-// Kept by the world in a system entry that no frame runs, and freed with it: a new world needs
-// the system again. (The per-frame entry captures nothing, so the world's copy of it each frame
-// allocates nothing.)
-struct WorldWatch {
-    WorldWatch() = default;
-    WorldWatch(const WorldWatch&) = delete;
-    WorldWatch& operator=(const WorldWatch&) = delete;
-    ~WorldWatch() { R().registered = false; }
-};
-constexpr auto kNeverRunPhase = static_cast<World::Phase>(1000);
-
 void EnsureSystem() {
-    Registry& r = R();
-    if (r.registered) return;
-    r.registered = true;
-    World& world = World::Get();
-    world.AddSystem(World::Phase::AfterUpdate,
-                    [] { Animator::UpdateAll(Time::deltaTime(), Time::unscaledDeltaTime()); });
-    world.AddSystem(kNeverRunPhase, [watch = std::make_shared<WorldWatch>()] {});
+    static WorldSystem& system = *new WorldSystem(
+        World::Phase::AfterUpdate, [] { Animator::UpdateAll(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    system.Ensure();
 }
 
 std::string Where(const Node* node) { return node ? " on " + Log::Escape(node->name) : std::string(); }

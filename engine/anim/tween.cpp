@@ -12,6 +12,7 @@
 #include "engine/scene/random.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
+#include "engine/scene/world_system.h"
 
 namespace engine {
 
@@ -433,7 +434,6 @@ private:
 struct Registry {
     std::vector<std::shared_ptr<TweenState>> list;
     int depth = 0;  // nested calls into the list; finished tweens are dropped when it is back at 0
-    bool registered = false;
 };
 
 // Never freed: a world may be torn down after static destructors have run.
@@ -466,29 +466,17 @@ struct Busy {
     Busy& operator=(const Busy&) = delete;
 };
 
-// Kept by the world (in a system entry that no frame runs) and freed with it: the world's end
-// ends every tween with it. The per-frame entry captures nothing, so the world's copy of it
-// each frame allocates nothing.
-struct WorldWatch {
-    WorldWatch() = default;
-    WorldWatch(const WorldWatch&) = delete;
-    WorldWatch& operator=(const WorldWatch&) = delete;
-    ~WorldWatch() {
-        Registry& r = R();
-        r.registered = false;
-        for (auto& s : r.list) s->done = true;
-        if (r.depth == 0) DropFinished();
-    }
-};
-constexpr auto kNeverRunPhase = static_cast<World::Phase>(1000);
+// The world's end ends every tween with it.
+void EndEveryTween() {
+    Registry& r = R();
+    for (auto& s : r.list) s->done = true;
+    if (r.depth == 0) DropFinished();
+}
 
 void EnsureSystem() {
-    Registry& r = R();
-    if (r.registered) return;
-    r.registered = true;
-    World& world = World::Get();
-    world.AddSystem(World::Phase::AfterUpdate, [] { Tween::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
-    world.AddSystem(kNeverRunPhase, [watch = std::make_shared<WorldWatch>()] {});
+    static WorldSystem& system = *new WorldSystem(
+        World::Phase::AfterUpdate, [] { Tween::Update(Time::deltaTime(), Time::unscaledDeltaTime()); }, EndEveryTween);
+    system.Ensure();
 }
 
 // False when the tween's node (or its link) is gone or not active in the tree.

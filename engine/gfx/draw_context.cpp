@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/gfx/quad_batch.h"
+#include "engine/gfx/renderer.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/texture.h"
 
@@ -18,9 +19,16 @@ void DrawContext::Begin(const glm::mat4& viewProjection, glm::ivec4 rect, const 
     camera = cam;
     batch.SetViewProjection(viewProj);
     glViewport(rect.x, rect.y, rect.z, rect.w);
-    depthTest = false;
+    depthTest = depthWrite = false;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    blend = BlendMode::Alpha;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    cullBackFaces = false;
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    queue = RenderQueue::Sprites;
     scissor.reset();
     glDisable(GL_SCISSOR_TEST);
 }
@@ -58,17 +66,51 @@ void DrawContext::DrawSprite(const Sprite& sprite, const glm::mat4& model, const
     DrawQuad(model, min, max, sprite.texture.get(), uv, color);
 }
 
-void DrawContext::SetDepthTest(bool on) {
-    if (on == depthTest) return;
+void DrawContext::SetDepth(bool test, bool write) {
+    if (test == depthTest && write == depthWrite) return;
     batch.Flush();
-    depthTest = on;
+    if (test != depthTest) {
+        if (test) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+    }
+    depthTest = test;
+    // With the test off GL writes no depth either; the mask still says what the caller asked.
+    depthWrite = write;
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+void DrawContext::SetBlend(BlendMode mode) {
+    if (mode == blend) return;
+    batch.Flush();
+    blend = mode;
+    switch (mode) {
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
+    }
+}
+
+void DrawContext::SetCullBackFaces(bool on) {
+    if (on == cullBackFaces) return;
+    batch.Flush();
+    cullBackFaces = on;
     if (on) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
     } else {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/gfx/shader_program.h"
 #include "engine/gfx/window.h"
 #include "engine/scene/log.h"
 
@@ -38,22 +39,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const char* source, std::string& error) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 QuadBatch::~QuadBatch() { Shutdown(); }
@@ -67,29 +52,8 @@ bool QuadBatch::Init() {
         Log::Error("Could not prepare quad drawing: no OpenGL context");
         return false;
     }
-    std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        Log::Error("Could not compile the quad shader: " + Log::Escape(error));
-        return false;
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {};
-        glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-        glDeleteProgram(prog);
-        Log::Error("Could not link the quad shader: " + Log::Escape(log));
-        return false;
-    }
+    const GLuint prog = BuildShaderProgram("quad", kVertexShader, kFragmentShader);
+    if (!prog) return false;
     program = prog;
     generation = Window::ContextGeneration();
     viewProjLocation = glGetUniformLocation(program, "uViewProj");
@@ -167,10 +131,16 @@ void QuadBatch::Add(const glm::mat4& model, glm::vec2 min, glm::vec2 max, unsign
 
 void QuadBatch::AddCorners(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], unsigned texture,
                            Color32 color) {
+    const Color32 colors[4] = {color, color, color, color};
+    AddCorners(corners, uvs, texture, colors);
+}
+
+void QuadBatch::AddCorners(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], unsigned texture,
+                           const Color32 (&colors)[4]) {
     if (texture == 0 || !Ready()) return;
     if (texture != currentTexture || vertices.size() >= static_cast<size_t>(kMaxQuads) * 4) Flush();
     currentTexture = texture;
-    for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
+    for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], colors[i]});
 }
 
 void QuadBatch::Flush() {

@@ -41,6 +41,9 @@ public:
     void Add(const glm::mat4& model, glm::vec2 min, glm::vec2 max, unsigned texture, glm::vec4 uv, Color32 color);
     // Four corners already placed, in the order bottom-left, bottom-right, top-right, top-left.
     void AddCorners(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], unsigned texture, Color32 color);
+    // The same with a colour per corner (blended across the quad).
+    void AddCorners(const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], unsigned texture,
+                    const Color32 (&colors)[4]);
     // Draws what is queued.
     void Flush();
 

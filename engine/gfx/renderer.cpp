@@ -52,7 +52,8 @@ struct RenderState {
     // Kept between frames so a frame allocates nothing once warm.
     std::vector<Found> renderers;
     std::vector<FoundCamera> cameras;
-    std::vector<Sorted> sorted;
+    std::vector<Sorted> visible;      // what the current camera's mask lets through
+    std::vector<Sorted> sorted;       // one queue of it
     std::vector<Pass> passes;         // by (order, id)
     std::vector<Pass> addedWhileRunning;
     bool runningPasses = false;
@@ -116,27 +117,52 @@ void DrawCamera(RenderState& s, Camera& camera) {
 
     const glm::vec3 eye = camera.node->Position();
     const glm::vec3 forward = camera.node->Forward();
-    s.sorted.clear();
+    s.visible.clear();
     for (const Found& f : s.renderers) {
         if (!LayerVisible(camera.cullingMask, f.renderer->node->layer)) continue;
         const float distance = glm::dot(f.position - eye, forward);
         // A broken position must not break the sort's ordering.
-        s.sorted.push_back({f.renderer, f.treeIndex, std::isfinite(distance) ? distance : 0.0f});
+        s.visible.push_back({f.renderer, f.treeIndex, std::isfinite(distance) ? distance : 0.0f});
     }
-    std::sort(s.sorted.begin(), s.sorted.end(), [](const Sorted& a, const Sorted& b) {
-        const Renderer& ra = *a.renderer;
-        const Renderer& rb = *b.renderer;
-        if (ra.sortingLayer != rb.sortingLayer) return ra.sortingLayer < rb.sortingLayer;
-        if (ra.sortingOrder != rb.sortingOrder) return ra.sortingOrder < rb.sortingOrder;
-        if (a.distance != b.distance) return a.distance > b.distance;  // farther first
-        return a.treeIndex < b.treeIndex;
-    });
-    for (const Sorted& entry : s.sorted) {
-        s.context.SetDepthTest(entry.renderer->DepthTested());
-        entry.renderer->Draw(s.context);
+    s.stats.renderersDrawn += static_cast<int>(s.visible.size());
+    for (RenderQueue queue : {RenderQueue::Opaque, RenderQueue::Transparent, RenderQueue::Sprites}) {
+        s.sorted.clear();
+        for (const Sorted& entry : s.visible)
+            if (entry.renderer->InQueue(queue)) s.sorted.push_back(entry);
+        if (s.sorted.empty()) continue;
+        const bool nearerFirst = queue == RenderQueue::Opaque;
+        std::sort(s.sorted.begin(), s.sorted.end(), [nearerFirst](const Sorted& a, const Sorted& b) {
+            const Renderer& ra = *a.renderer;
+            const Renderer& rb = *b.renderer;
+            if (ra.sortingLayer != rb.sortingLayer) return ra.sortingLayer < rb.sortingLayer;
+            if (ra.sortingOrder != rb.sortingOrder) return ra.sortingOrder < rb.sortingOrder;
+            if (a.distance != b.distance) return nearerFirst ? a.distance < b.distance : a.distance > b.distance;
+            return a.treeIndex < b.treeIndex;
+        });
+        s.context.SetQueue(queue);
+        for (const Sorted& entry : s.sorted) {
+            switch (queue) {
+                case RenderQueue::Opaque:
+                    s.context.SetDepth(true, true);
+                    s.context.SetBlend(BlendMode::Opaque);
+                    s.context.SetCullBackFaces(true);
+                    break;
+                case RenderQueue::Transparent:
+                    s.context.SetDepth(true, false);
+                    s.context.SetBlend(BlendMode::Alpha);
+                    s.context.SetCullBackFaces(false);
+                    break;
+                case RenderQueue::Sprites:
+                    s.context.SetDepthTest(entry.renderer->DepthTested());
+                    s.context.SetBlend(BlendMode::Alpha);
+                    s.context.SetCullBackFaces(false);
+                    break;
+            }
+            entry.renderer->Draw(s.context);
+        }
     }
-    s.stats.renderersDrawn += static_cast<int>(s.sorted.size());
     s.context.Flush();
+    s.context.SetQueue(RenderQueue::Sprites);
 }
 
 void RunPasses(RenderState& s) {
@@ -188,6 +214,7 @@ void RenderSystem::Render() {
     auto& s = S();
     s.stats = {};
     s.batch.ResetStats();
+    s.context.ResetStats();
     if (!Window::IsOpen()) return;
     if (!s.batch.Ready()) {
         // A first frame without Init, or a new context: prepare once, quietly retrying nothing.
@@ -216,7 +243,8 @@ void RenderSystem::Render() {
     RunPasses(s);
     s.context.SetDepthTest(false);
     s.context.SetScissor(std::nullopt);
-    s.stats.drawCalls = s.batch.DrawCalls();
+    s.stats.drawCalls = s.batch.DrawCalls() + s.context.OwnDrawCalls();
+    s.stats.triangles3D = s.context.OwnTriangles();
 }
 
 int RenderSystem::AddOverlayPass(int order, std::function<void()> pass) {

@@ -15,23 +15,33 @@ namespace engine {
 class Camera;
 class DrawContext;
 
+// The three parts of a camera's drawing, in the order they run:
+//   Opaque       solid 3D geometry: depth tested and written, nearest first
+//   Transparent  blended 3D (glass, particles, trails, lines): depth tested, not written, farthest first
+//   Sprites      sprites and text, as sorted below, without depth unless DepthTested()
+enum class RenderQueue { Opaque, Transparent, Sprites };
+
 class Renderer : public Component {
 public:
     int sortingLayer = 0;
     int sortingOrder = 0;
     bool enabled = true;
 
-    // Queues this renderer's drawing for the context's camera.
+    // Queues this renderer's drawing for the context's camera and queue (context.Queue()).
     virtual void Draw(DrawContext& context) = 0;
+    // Whether Draw is called in that queue; a renderer may draw in more than one.
+    virtual bool InQueue(RenderQueue queue) const { return queue == RenderQueue::Sprites; }
     // Where the renderer is for sorting by distance: its node's world position.
     virtual glm::vec3 SortPosition() const;
-    // Sprites and text are sorted and drawn without the depth test; solid geometry says true.
+    // In the sprite queue: whether to draw with the depth test (sprites and text say no).
     virtual bool DepthTested() const { return false; }
 };
 
 // Draws the scene: every enabled camera on an active node by ascending depth, each drawing the
-// renderers its culling mask lets through, sorted by (sortingLayer, sortingOrder, farther first
-// along its forward, scene-tree order); then the overlay passes (the UI) by ascending order.
+// renderers its culling mask lets through, queue by queue (RenderQueue), each queue sorted by
+// (sortingLayer, sortingOrder, distance along the camera's forward: nearer first for opaque
+// geometry, farther first otherwise, scene-tree order); then the overlay passes (the UI) by
+// ascending order, over everything the cameras drew.
 //
 // A frame:   RenderSystem::Render();  [RenderSystem::SaveScreenshot(path);]  Window::Swap();
 class RenderSystem {
@@ -63,6 +73,7 @@ public:
         int cameras = 0;
         int renderersDrawn = 0;
         int drawCalls = 0;
+        int triangles3D = 0;  // mesh triangles drawn (not counting particles, trails and lines)
     };
     static FrameStats LastFrame();
 };

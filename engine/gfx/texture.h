@@ -1,7 +1,7 @@
 #pragma once
 // An RGBA8 picture for drawing: pixels on the CPU, uploaded to GL when asked.
 // Row 0 is the bottom row: pixel (x, y) with y up is at byte ((y * width) + x) * 4.
-// Drawing always samples the nearest pixel and clamps at the edges.
+// Drawing samples the nearest pixel (blends the four nearest with `smooth`) and clamps at the edges.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,8 @@ public:
     Texture2D& operator=(const Texture2D&) = delete;
 
     std::string name;
+    // Blends neighbouring pixels when drawn larger or smaller (soft shapes); set before first use.
+    bool smooth = false;
 
     int width() const { return w; }
     int height() const { return h; }

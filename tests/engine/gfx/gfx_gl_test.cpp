@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/frame_pixels.h"
 #include "tests/support/headless_window.h"
 #include <unistd.h>
 
@@ -265,19 +266,8 @@ protected:
         r->sortingOrder = order;
         return r;
     }
-    static Image Frame() {
-        RenderSystem::Render();
-        Image image;
-        EXPECT_TRUE(RenderSystem::ReadPixels(image));
-        Window::Swap();
-        return image;
-    }
-    // The image's pixel at (x, y) counted from the bottom-left, as the screen counts.
-    static Color32 At(const Image& image, int x, int y) {
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {};
-        const uint8_t* p = &image.rgba[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
+    static Image Frame() { return DrawFrame(); }
+    static Color32 At(const Image& image, int x, int y) { return PixelAt(image, x, y); }
     // The pixel showing world point (x, y) through the main camera.
     static Color32 AtWorld(const Image& image, float x, float y) {
         const glm::vec3 s = Camera::Main()->WorldToScreenPoint({x, y, 0});

@@ -239,7 +239,7 @@ void Collider::SyncFromNode() {
 
 // ---- queries
 
-Bounds Collider::WorldBounds() const {
+Collider::Bounds Collider::WorldBounds() const {
     Bounds b;
     if (!IsInWorld()) {
         b.min = b.max = node ? node->Position() : glm::vec3(0.0f);

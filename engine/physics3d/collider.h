@@ -21,16 +21,16 @@ namespace engine {
 class PhysicsWorld3D;
 class Rigidbody;
 
-// An axis-aligned box in world units.
-struct Bounds {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-    glm::vec3 Center() const { return (min + max) * 0.5f; }
-    glm::vec3 Size() const { return max - min; }
-};
-
 class Collider : public Behaviour {
 public:
+    // An axis-aligned box in world units.
+    struct Bounds {
+        glm::vec3 min{0.0f};
+        glm::vec3 max{0.0f};
+        glm::vec3 Center() const { return (min + max) * 0.5f; }
+        glm::vec3 Size() const { return max - min; }
+    };
+
     Collider();
     ~Collider() override;
 

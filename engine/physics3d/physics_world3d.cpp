@@ -65,22 +65,47 @@ public:
     std::vector<btRigidBody*> found;
 };
 
+// Who may touch whom, on top of the layer matrix: nothing pairs with its own body, two objects
+// without a body never pair, a trigger pairs with anything else, and two solids pair only when
+// one of them is dynamic.
+bool MayPair(const btCollisionObject* objectA, const btCollisionObject* objectB) {
+    const Role a = RoleOf(objectA);
+    const Role b = RoleOf(objectB);
+    if (a.owner && a.owner == b.owner) return false;
+    if (!a.owner && !b.owner) return false;
+    if (a.trigger || b.trigger) return true;
+    return a.dynamic || b.dynamic;
+}
+
+bool GroupsMatch(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+    return (a->m_collisionFilterGroup & b->m_collisionFilterMask) && (b->m_collisionFilterGroup & a->m_collisionFilterMask);
+}
+
+// Every collider a trigger meets on its way through a step.
+class TriggerSweep : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit TriggerSweep(const btCollisionObject* trigger) : trigger(trigger) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return GroupsMatch(trigger->getBroadphaseHandle(), proxy) &&
+               MayPair(trigger, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (Collider* c = PhysicsWorld3D::ColliderOf(r.m_hitCollisionObject, part)) hits.push_back(c);
+        return m_closestHitFraction;  // 1: all of them
+    }
+    const btCollisionObject* trigger;
+    std::vector<Collider*> hits;
+};
+
 }  // namespace
 
-// Who may touch whom, on top of the layer matrix (which the group and mask carry): nothing
-// pairs with its own body, two objects without a body never pair, a trigger pairs with anything
-// else, and two solids pair only when one of them is dynamic.
+// The broadphase's side of the layer matrix (which the group and mask carry) and of MayPair.
 class PhysicsWorld3D::PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
-        if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask)) return false;
-        if (!(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask)) return false;
-        const Role a = RoleOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
-        const Role b = RoleOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
-        if (a.owner && a.owner == b.owner) return false;
-        if (!a.owner && !b.owner) return false;
-        if (a.trigger || b.trigger) return true;
-        return a.dynamic || b.dynamic;
+        return GroupsMatch(proxy0, proxy1) && MayPair(static_cast<const btCollisionObject*>(proxy0->m_clientObject),
+                                                      static_cast<const btCollisionObject*>(proxy1->m_clientObject));
     }
 };
 
@@ -253,6 +278,7 @@ void PhysicsWorld3D::SyncTransforms() {
 void PhysicsWorld3D::Step(float dt) {
     if (!(dt > 0)) return;
     SyncTransforms();
+    for (Rigidbody* body : bodies) body->MarkStepStart();
     // No sub-steps: one step of exactly dt.
     world->stepSimulation(dt, 0, dt);
     ++stepCount;
@@ -271,6 +297,21 @@ bool PhysicsWorld3D::KeyLess(const Touch& a, const Touch& b) {
 }
 
 bool PhysicsWorld3D::SameKey(const Touch& a, const Touch& b) { return a.serialA == b.serialA && a.serialB == b.serialB; }
+
+void PhysicsWorld3D::AddTouch(Touch t, Collider* a, Collider* b) {
+    // A is the older attachment, so that a pair has one key whichever way Bullet holds it.
+    if (a->serial > b->serial) {
+        std::swap(a, b);
+        t.normal = -t.normal;
+        t.impulse = -t.impulse;
+    }
+    t.slotA = a->slot;
+    t.slotB = b->slot;
+    t.serialA = a->serial;
+    t.serialB = b->serial;
+    t.order = found.size();
+    found.push_back(t);
+}
 
 void PhysicsWorld3D::CollectTouches() {
     found.clear();
@@ -315,19 +356,10 @@ void PhysicsWorld3D::CollectTouches() {
         t.pushed = t.minDistance <= 0 || pushed > 0;
         t.normal = bullet::Vec(first.m_normalWorldOnB);
         t.impulse = impulse;
-        // A is the older attachment, so that a pair has one key whichever way Bullet holds it.
-        if (ca->serial > cb->serial) {
-            std::swap(ca, cb);
-            t.normal = -t.normal;
-            t.impulse = -t.impulse;
-        }
-        t.slotA = ca->slot;
-        t.slotB = cb->slot;
-        t.serialA = ca->serial;
-        t.serialB = cb->serial;
-        t.order = found.size();
-        found.push_back(t);
+        AddTouch(t, ca, cb);
     }
+
+    SweepFastTriggers();
 
     // One entry per pair: a pair seen in several manifolds adds their impulses.
     std::sort(found.begin(), found.end(), [](const Touch& a, const Touch& b) {
@@ -382,6 +414,40 @@ void PhysicsWorld3D::CollectTouches() {
     for (Touch& t : exits) {
         t.event = kTriggerExit;
         events.push_back(t);
+    }
+}
+
+// A trigger on a body that moved more than its own half size in the step could have passed by a
+// thin collider between two looks: whatever its shape met on the way counts as overlapped in
+// this step.
+void PhysicsWorld3D::SweepFastTriggers() {
+    for (Rigidbody* body : bodies) {
+        if (!body->sweepTriggers) continue;
+        body->sweepTriggers = false;
+        const btTransform from = bullet::Pose(body->stepStartPosition, body->stepStartRotation);
+        const btTransform& to = body->body->getWorldTransform();
+        const float moved = (to.getOrigin() - from.getOrigin()).length();
+        for (Collider* trigger : body->colliders) {
+            if (!trigger->isTrigger || !trigger->ownObject || !trigger->ownObject->getBroadphaseHandle()) continue;
+            const auto* shape = dynamic_cast<const btConvexShape*>(trigger->shape.get());
+            if (!shape) continue;
+            btTransform identity;
+            identity.setIdentity();
+            btVector3 min, max;
+            shape->getAabb(identity, min, max);
+            const btVector3 half = (max - min) * 0.5f;
+            if (moved <= std::min({half.x(), half.y(), half.z()})) continue;  // the look after the step sees it
+            const btTransform local = bullet::Pose(trigger->builtPosition, trigger->builtRotation);
+            TriggerSweep sweep(trigger->ownObject.get());
+            world->convexSweepTest(shape, from * local, to * local, sweep);
+            for (Collider* other : sweep.hits) {
+                if (other == trigger || other->slot < 0) continue;
+                Touch t{};
+                t.trigger = true;
+                t.minDistance = -1;
+                AddTouch(t, trigger, other);
+            }
+        }
     }
 }
 

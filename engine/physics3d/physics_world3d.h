@@ -98,6 +98,9 @@ private:
 
     void WriteBack();
     void CollectTouches();
+    void SweepFastTriggers();
+    // Adds a pair as found in this step (a manifold's points are on `a`'s side).
+    void AddTouch(Touch t, Collider* a, Collider* b);
     void DeliverContacts();
     void Deliver(const Touch& touch, bool sideA);
 

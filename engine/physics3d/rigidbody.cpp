@@ -332,6 +332,17 @@ void Rigidbody::WriteToNode() {
     PlaceTriggers();
 }
 
+void Rigidbody::MarkStepStart() {
+    sweepTriggers = false;
+    if (!inWorld || kinematic || !body->isActive()) return;
+    for (const Collider* c : colliders)
+        if (c->isTrigger) sweepTriggers = true;
+    if (!sweepTriggers) return;
+    const btTransform& t = body->getWorldTransform();
+    stepStartPosition = bullet::Vec(t.getOrigin());
+    stepStartRotation = bullet::Quat(t.getRotation());
+}
+
 void Rigidbody::PlaceTriggers() {
     for (Collider* c : colliders)
         if (c->isTrigger) c->PlaceOwnObject();

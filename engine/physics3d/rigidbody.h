@@ -135,6 +135,8 @@ private:
     void WriteToNode();
     void RememberNodePose();
     void PlaceTriggers();
+    // Before a step: where a dynamic body with triggers starts, for their sweep after it.
+    void MarkStepStart();
     glm::vec3 Frozen(const glm::vec3& v, bool angular) const;
     void SetMotion(const glm::vec3& value, bool angular);
 
@@ -164,6 +166,9 @@ private:
     // The node's pose when it and the body last agreed: a node pose that differs was set by code.
     glm::vec3 syncedPosition{0.0f};
     glm::quat syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool sweepTriggers = false;
+    glm::vec3 stepStartPosition{0.0f};
+    glm::quat stepStartRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

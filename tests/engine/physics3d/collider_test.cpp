@@ -165,6 +165,12 @@ TEST_F(Physics3DTest, ScaleStretchesShapes) {
     EXPECT_NEAR(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10).point.y, 1.5f, 1e-4f);
     EXPECT_NEAR(Physics::Raycast({0, 0, 5}, {0, 0, -1}, 10).point.z, 0.5f, 1e-4f);
     EXPECT_NEAR(Physics::Raycast({10.5f, 5, 0.5f}, {0, -1, 0}, 10).point.y, 2, 1e-4f);
+    const Collider::Bounds box = n->GetComponent<Collider>()->WorldBounds();
+    EXPECT_NEAR(glm::length(box.min - glm::vec3(-1, -1.5f, -0.5f)), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(box.max - glm::vec3(1, 1.5f, 0.5f)), 0, 1e-5f);
+    const Collider::Bounds cells = m->GetComponent<Collider>()->WorldBounds();
+    EXPECT_NEAR(glm::length(cells.min - glm::vec3(10, 0, 0)), 0, 1e-5f);
+    EXPECT_NEAR(glm::length(cells.Size() - glm::vec3(2, 2, 2)), 0, 1e-5f);
     // Scaled after it was made: from the next step on.
     n->SetLocalScale({4, 3, 1});
     EXPECT_NEAR(Physics::Raycast({5, 0, 0}, {-1, 0, 0}, 10).point.x, 1, 1e-4f);

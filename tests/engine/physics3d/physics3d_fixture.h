@@ -60,6 +60,10 @@ protected:
     static constexpr float kDt = 0.02f;
     static constexpr float kG = 9.81f;
 
+    // How far a body falls in n steps from rest, each step adding g·dt to its speed before it
+    // moves: g·dt²·n(n+1)/2.
+    static float Fallen(int n) { return kG * kDt * kDt * n * (n + 1) / 2; }
+
     void SetUp() override {
         WorldTest::SetUp();
         engine::Layers::ResetForTests();

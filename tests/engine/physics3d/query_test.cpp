@@ -221,6 +221,35 @@ TEST_F(Physics3DTest, CastsMoveTheShapeUntilItsSurfaceTouches) {
     EXPECT_FALSE(Physics::SphereCast({-6, 0, 0}, 0.5f, {1, 0, 0}, 4.4f));
 }
 
+// Normals come out in the world: a box turned 30 degrees about y, hit on its +x face.
+TEST_F(Physics3DTest, HitNormalsFaceTheWorldWay) {
+    Node* box = Box({0, 0, 0}, {2, 2, 2});
+    box->SetEulerAngles({0, 30, 0});
+    Physics::SyncTransforms();
+    const glm::vec3 face = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)) * glm::vec3(1, 0, 0);
+    for (const RaycastHit& hit : {Physics::Raycast(face * 5.0f, -face, 10), Physics::SphereCast(face * 5.0f, 0.3f, -face, 10)}) {
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(glm::length(hit.normal - face), 0, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.point - face), 0, 1e-3f);
+    }
+    // The same through a body made of two parts.
+    Node* body = Node::Create("body");
+    body->SetPosition({0, 0, 10});
+    body->SetEulerAngles({0, 30, 0});
+    body->AddComponent<Rigidbody>()->SetKinematic(true);
+    Node* part = Node::Create("part", body);
+    part->SetLocalPosition({0, 0, 0});
+    part->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    Node* other = Node::Create("other", body);
+    other->SetLocalPosition({0, 3, 0});
+    other->AddComponent<SphereCollider>();
+    Physics::SyncTransforms();
+    const RaycastHit hit = Physics::Raycast(glm::vec3(0, 0, 10) + face * 5.0f, -face, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.node, part);
+    EXPECT_NEAR(glm::length(hit.normal - face), 0, 1e-3f);
+}
+
 TEST_F(Physics3DTest, QueriesWithoutDirectionLengthOrNumbersFindNothing) {
     Box({0, 0, 0}, {2, 2, 2});
     Physics::SyncTransforms();

@@ -9,15 +9,13 @@ using namespace engine;
 
 namespace {
 
-// After n steps of dt from rest, each step adding g·dt to the speed before moving:
-// y = y0 - g·dt²·n(n+1)/2.
 TEST_F(Physics3DTest, FreeFallTakesExactFixedSteps) {
     Node* ball = Ball({3, 10, -2}, 0.5f);
     int done = 0;
     for (int n : {1, 2, 5, 10, 25}) {
         Steps(n - done);
         done = n;
-        const float expected = 10 - kG * kDt * kDt * n * (n + 1) / 2;
+        const float expected = 10 - Fallen(n);
         EXPECT_NEAR(ball->Position().y, expected, 2e-5f) << n << " steps";
         EXPECT_NEAR(BodyOf(ball)->Velocity().y, -kG * kDt * n, 1e-5f) << n << " steps";
     }

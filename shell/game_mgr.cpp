@@ -10,7 +10,9 @@
 #include "engine/scene/node.h"
 #include "engine/data/prefs.h"
 #include "engine/scene/time.h"
+#include "engine/data/files.h"
 #include "services/ads_mgr.h"
+#include "services/analytics_log_mgr.h"
 #include "services/gdpr_mgr.h"
 #include "services/remote_config_mgr.h"
 #include "services/server_mgr.h"
@@ -56,6 +58,8 @@ void GameMgr::OnCreate() {
     // 1. The single root, kept across scene loads.
     instance = this;
     engine::Node::DontDestroyOnLoad(node);
+    // Analytics events of this run go to the data folder from here on.
+    AnalyticsLogMgr::Open(engine::Files::DataDir());
 
     // 2. The managers, in order, each stored before the next is built.
     Build(generalVariables, this, "GeneralVariables");
@@ -98,7 +102,10 @@ void GameMgr::OnCreate() {
 }
 
 void GameMgr::OnDestroyed() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        AnalyticsLogMgr::Close();
+    }
 }
 
 void GameMgr::SetReportLoadAsyncDone(int value) {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/platform/network.h"
+#include "engine/data/files.h"
 #include "engine/data/prefs.h"
+#include "engine/data/settings.h"
 #include "engine/data/resources.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
@@ -25,9 +27,14 @@ protected:
         std::filesystem::create_directories(dir);
         Clean();
         engine::Prefs::Load((dir / "prefs.json").string());
+        // The game's own files and deployment settings of this test, never the developer's.
+        engine::Files::SetDataDir((dir / "data").string());
+        engine::Settings::Load((dir / "config" / "settings.json").string());
     }
     void TearDown() override {
         Clean();
+        engine::Files::SetDataDir("");
+        engine::Settings::ResetForTests();
         std::filesystem::remove_all(dir);
     }
     static void Clean() {

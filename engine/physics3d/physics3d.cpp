@@ -102,8 +102,9 @@ public:
         if (!Better(hit.fraction, c, best.fraction, best.collider)) return m_closestHitFraction;
         best = hit;
         m_collisionObject = r.m_collisionObject;
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        // Bullet reports only what is nearer than this: keep hits at the same distance coming.
+        m_closestHitFraction = std::nextafter(r.m_hitFraction, 2.0f);
+        return m_closestHitFraction;
     }
 
     struct Hit {
@@ -127,18 +128,21 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         Collider* c = PhysicsWorld3D::ColliderOf(r.m_hitCollisionObject, PartOf(r.m_localShapeInfo));
         if (!filter.Accept(c)) return m_closestHitFraction;
-        if (!Better(r.m_hitFraction, c, m_closestHitFraction, hit)) return m_closestHitFraction;
+        if (!Better(r.m_hitFraction, c, fraction, hit)) return m_closestHitFraction;
         hit = c;
-        m_closestHitFraction = r.m_hitFraction;
+        fraction = r.m_hitFraction;
+        // Bullet reports only what is nearer than this: keep hits at the same distance coming.
+        m_closestHitFraction = std::nextafter(fraction, 2.0f);
         normal = bullet::Vec(normalInWorldSpace ? r.m_hitNormalLocal
                                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
         point = bullet::Vec(r.m_hitPointLocal);  // Bullet gives it in world space
         triangle = TriangleOf(r.m_hitCollisionObject, r.m_localShapeInfo);
-        return r.m_hitFraction;
+        return m_closestHitFraction;
     }
 
     const QueryFilter& filter;
     Collider* hit = nullptr;
+    float fraction = 1;
     glm::vec3 normal{0.0f}, point{0.0f};
     int triangle = -1;
 };
@@ -233,7 +237,7 @@ RaycastHit Sweep(btConvexShape& shape, const btTransform& pose, const glm::vec3&
     SweepQuery query(filter);
     World3D().Bt().convexSweepTest(&shape, pose, to, query);
     if (!query.hit) return {};
-    return MakeHit(query.hit, query.point, query.normal, query.m_closestHitFraction * path.length, query.triangle);
+    return MakeHit(query.hit, query.point, query.normal, query.fraction * path.length, query.triangle);
 }
 
 }  // namespace

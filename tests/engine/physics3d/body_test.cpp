@@ -71,7 +71,10 @@ TEST_P(Freeze3DTest, FrozenMotionsDoNotHappen) {
     body->SetVelocity(c.velocity);
     body->SetAngularVelocity(c.spin);
     body->AddForce({3, 3, 3}, ForceMode::VelocityChange);
-    Steps(10);
+    for (int i = 0; i < 10; ++i) {
+        body->AddForce({60, 60, 60}, ForceMode::Force);  // through the simulation's own factors
+        Steps(1);
+    }
     const glm::vec3 d = ball->Position() - glm::vec3(1, 20, -1);
     for (int axis = 0; axis < 3; ++axis) {
         if (c.moved[axis] != 0)

@@ -160,7 +160,12 @@ TEST_F(Physics3DTest, ScaleStretchesShapes) {
     Node* m = Cells({{0, 0, 0}});
     m->SetPosition({10, 0, 0});
     m->SetLocalScale({2, 2, 2});
+    Node* ball = Node::Create("ball");
+    ball->SetPosition({-10, 0, 0});
+    ball->SetLocalScale({1, 3, 2});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);  // takes the largest scale: radius 1.5
     Physics::SyncTransforms();
+    EXPECT_NEAR(Physics::Raycast({-5, 0, 0}, {-1, 0, 0}, 10).point.x, -8.5f, 1e-4f);
     EXPECT_NEAR(Physics::Raycast({5, 0, 0}, {-1, 0, 0}, 10).point.x, 1, 1e-4f);
     EXPECT_NEAR(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10).point.y, 1.5f, 1e-4f);
     EXPECT_NEAR(Physics::Raycast({0, 0, 5}, {0, 0, -1}, 10).point.z, 0.5f, 1e-4f);

@@ -74,6 +74,7 @@ struct PathCase {
     const char* name;
     bool moverIsTrigger;    // else the box is the trigger
     bool moveByVelocity;    // a dynamic body at 5 per second; else a kinematic one moved by code
+    float start;
     int enter, exit;
 };
 
@@ -82,7 +83,7 @@ class TriggerPath3DTest : public Physics3DTest, public ::testing::WithParamInter
 TEST_P(TriggerPath3DTest, EnterStayAndExitAtTheirSteps) {
     const PathCase& c = GetParam();
     Node* zone = Box({0, 0, 0}, {1, 1, 1}, "zone");
-    Node* mover = Ball({-2, 0, 0}, 0.25f, "mover");
+    Node* mover = Ball({c.start, 0, 0}, 0.25f, "mover");
     auto* body = BodyOf(mover);
     (c.moverIsTrigger ? mover : zone)->GetComponent<Collider>()->SetTrigger(true);
     if (c.moveByVelocity) {
@@ -94,7 +95,7 @@ TEST_P(TriggerPath3DTest, EnterStayAndExitAtTheirSteps) {
     Recorder3D* onMover = Record(mover);
     Recorder3D* onZone = Record(zone);
     for (int k = 1; k <= 40; ++k) {
-        if (!c.moveByVelocity) mover->SetPosition({-2 + 0.1f * k, 0, 0});
+        if (!c.moveByVelocity) mover->SetPosition({c.start + 0.1f * k, 0, 0});
         Steps(1);
     }
     for (Recorder3D* r : {onMover, onZone}) {
@@ -114,12 +115,15 @@ TEST_P(TriggerPath3DTest, EnterStayAndExitAtTheirSteps) {
 }
 
 // Code moves a kinematic body before the step that sees it; a body moving by velocity is seen
-// where the step before left it, one step later.
+// where the step before left it, one step later. Starting at -2.047 the mover overlaps by 0.003
+// in its first step inside and is 0.003 away in its first step out (near enough for Bullet to
+// keep a point).
 INSTANTIATE_TEST_SUITE_P(Paths, TriggerPath3DTest,
-                         ::testing::Values(PathCase{"KinematicThroughTrigger", false, false, 13, 28},
-                                           PathCase{"KinematicTriggerThroughBox", true, false, 13, 28},
-                                           PathCase{"MovingThroughTrigger", false, true, 14, 29},
-                                           PathCase{"MovingTriggerThroughBox", true, true, 14, 29}),
+                         ::testing::Values(PathCase{"KinematicThroughTrigger", false, false, -2, 13, 28},
+                                           PathCase{"KinematicTriggerThroughBox", true, false, -2, 13, 28},
+                                           PathCase{"MovingThroughTrigger", false, true, -2, 14, 29},
+                                           PathCase{"MovingTriggerThroughBox", true, true, -2, 14, 29},
+                                           PathCase{"KinematicGrazingTheEdges", false, false, -2.047f, 13, 28}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A small trigger ball flying through a one-cell wall (x in [0, 1)) is not missed between two
@@ -173,15 +177,36 @@ TEST_F(Physics3DTest, ContactOfABodyDeactivatedInTheSameStepIsNotDelivered) {
     Steps(1);
     EXPECT_EQ(heard, 1);
     EXPECT_FALSE(ball->ActiveInHierarchy());
-    // Back from the pool the ball is a new life: it touches both again.
+    // The ball's first behaviour despawns each tile it hears of: its second behaviour, still
+    // active, hears of neither.
     heard = 0;
-    for (Node* n : {left, right, ball}) n->GetComponent<Recorder3D>()->onEntry = nullptr;
+    for (Node* n : {left, right}) n->GetComponent<Recorder3D>()->onEntry = [&](Recorder3D&, const Recorder3D::Entry&) { ++heard; };
+    ball->GetComponent<Recorder3D>()->onEntry = [&](Recorder3D&, const Recorder3D::Entry& e) {
+        ++heard;
+        e.collision.node->SetActive(false);
+    };
+    Recorder3D* second = Record(ball);
+    second->onEntry = [&](Recorder3D&, const Recorder3D::Entry&) { ++heard; };
+    ball->SetPosition({0, 0.51f, 0});
+    ball->SetActive(true);
+    BodyOf(ball)->SetVelocity({0, -2, 0});
+    Steps(1);
+    EXPECT_EQ(heard, 4);  // tile, first; the other tile, first
+    EXPECT_TRUE(second->entries.empty());
+    EXPECT_FALSE(left->ActiveInHierarchy());
+    EXPECT_FALSE(right->ActiveInHierarchy());
+    left->SetActive(true);
+    right->SetActive(true);
+    for (Recorder3D* r : ball->GetComponents<Recorder3D>()) r->entries.clear();
+    for (Node* n : {left, right}) n->GetComponent<Recorder3D>()->entries.clear();
+    // Back from the pool the ball is a new life: it touches both again.
+    for (Node* n : {left, right}) n->GetComponent<Recorder3D>()->onEntry = nullptr;
+    for (Recorder3D* r : ball->GetComponents<Recorder3D>()) r->onEntry = nullptr;
     ball->SetPosition({0, 0.5f, 0});
     ball->SetActive(true);
     Steps(1);
-    EXPECT_EQ(ball->GetComponent<Recorder3D>()->Steps("collision"), (std::vector<int>{2, 2}));
-    // The tiles: the one that heard first, then both.
-    EXPECT_EQ(left->GetComponent<Recorder3D>()->Count("collision") + right->GetComponent<Recorder3D>()->Count("collision"), 3);
+    for (Recorder3D* r : ball->GetComponents<Recorder3D>()) EXPECT_EQ(r->Steps("collision"), (std::vector<int>{3, 3}));
+    for (Node* n : {left, right}) EXPECT_EQ(n->GetComponent<Recorder3D>()->Steps("collision"), std::vector<int>{3});
 }
 
 TEST_F(Physics3DTest, TriggerOfAnObjectThatLeavesGetsNoExit) {

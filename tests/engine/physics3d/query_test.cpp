@@ -146,6 +146,12 @@ TEST_F(MaskedScene3D, RaysAndOverlapsHonourMasksAndTriggers) {
     EXPECT_NEAR(hits[1].distance, 3.5f, 1e-4f);
     EXPECT_NEAR(hits[2].distance, 5.5f, 1e-4f);
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {1, 0, 0}, 10, all, QueryTriggers::Ignore).size(), 2u);
+    // Through a cell of triangles: in and out, one hit, where it went in.
+    Node* cell = Cells({{8, -0.5f, -0.5f}});
+    const auto throughCell = Physics::RaycastAll({7, 0, 0}, {1, 0, 0}, 5, all);
+    ASSERT_EQ(throughCell.size(), 1u);
+    EXPECT_EQ(throughCell[0].node, cell);
+    EXPECT_NEAR(throughCell[0].distance, 1, 1e-4f);
 
     // A sphere of radius 2.2 around (4, 0, 0) reaches all three boxes' faces.
     auto names = [](const std::vector<Collider*>& found) {
@@ -163,6 +169,14 @@ TEST_F(MaskedScene3D, RaysAndOverlapsHonourMasksAndTriggers) {
     b->layer = 2;
     EXPECT_FALSE(Physics::CheckSphere({4, 0, 0}, 0.2f));
     EXPECT_TRUE(Physics::CheckSphere({4, 0, 0}, 0.2f, all));
+    // Of two colliders in one place, the one made first, whichever the tree meets first.
+    Node* twin = Box({2, 0, 0}, {1, 1, 1});
+    Physics::SyncTransforms();
+    for (const glm::vec3& from : {glm::vec3(0, 0, 0), glm::vec3(0, 0.1f, 0.2f), glm::vec3(0, -0.3f, 0)}) {
+        EXPECT_EQ(Physics::Raycast(from, {1, 0, 0}, 10, all).node, a);
+        EXPECT_EQ(Physics::RaycastAll(from, {1, 0, 0}, 10, all)[1].node, twin);
+        EXPECT_EQ(Physics::SphereCast(from, 0.1f, {1, 0, 0}, 10, all).node, a);
+    }
 }
 
 // Exact, not by bounding boxes: a sphere by a box's corner whose box overlaps the corner's box.
@@ -216,6 +230,14 @@ TEST_F(Physics3DTest, CastsMoveTheShapeUntilItsSurfaceTouches) {
     ASSERT_TRUE(fromInside);
     EXPECT_EQ(fromInside.node, far);
     EXPECT_NEAR(fromInside.distance, 8, 1e-3f);
+    // Triangles too: a ball that starts on a cell's face and moves along it sees what is ahead.
+    Node* cell = Cells({{-10, -0.5f, 3}});
+    Node* ahead = Box({-4, 0, 3.5f}, {1, 1, 1});
+    Physics::SyncTransforms();
+    const RaycastHit along = Physics::SphereCast({-9.5f, 0, 3.1f}, 0.3f, {1, 0, 0}, 20);
+    ASSERT_TRUE(along);
+    EXPECT_NE(along.node, cell);
+    EXPECT_EQ(along.node, ahead);
     // The same for rays: a ray from inside a box sees the next one.
     EXPECT_EQ(Physics::Raycast({0.5f, 0, 0}, {1, 0, 0}, 20).node, far);
     EXPECT_FALSE(Physics::SphereCast({-6, 0, 0}, 0.5f, {1, 0, 0}, 4.4f));
@@ -232,6 +254,15 @@ TEST_F(Physics3DTest, HitNormalsFaceTheWorldWay) {
         EXPECT_NEAR(glm::length(hit.normal - face), 0, 1e-3f);
         EXPECT_NEAR(glm::length(hit.point - face), 0, 1e-3f);
     }
+    // And on triangles: a cell turned the same way.
+    Node* cell = Cells({{-0.5f, -0.5f, -0.5f}});
+    cell->SetPosition({0, 0, -10});
+    cell->SetEulerAngles({0, 30, 0});
+    Physics::SyncTransforms();
+    const RaycastHit onCell = Physics::Raycast(glm::vec3(0, 0, -10) + face * 5.0f, -face, 10);
+    ASSERT_TRUE(onCell);
+    EXPECT_EQ(onCell.node, cell);
+    EXPECT_NEAR(glm::length(onCell.normal - face), 0, 1e-3f);
     // The same through a body made of two parts.
     Node* body = Node::Create("body");
     body->SetPosition({0, 0, 10});

@@ -54,7 +54,8 @@
 //   with no direction or no length finds nothing.
 // - Continuous collision: a dynamic body whose shape is one convex collider is swept when it
 //   moves more than its own half size in a step, so a small fast body stops at a wall one cell
-//   thin instead of passing it.
+//   thin instead of passing it. A trigger on a dynamic body that moves that far is swept too:
+//   what it passed on the way counts as overlapped in that step (enter, then exit next step).
 
 #include <cstdint>
 #include <limits>

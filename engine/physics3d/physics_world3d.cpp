@@ -7,6 +7,7 @@
 #include "engine/physics3d/collider.h"
 #include "engine/physics3d/contact.h"
 #include "engine/physics3d/rigidbody.h"
+#include "engine/scene/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
@@ -277,6 +278,11 @@ void PhysicsWorld3D::SyncTransforms() {
 
 void PhysicsWorld3D::Step(float dt) {
     if (!(dt > 0)) return;
+    if (stepping) {
+        Log::Error("Physics: a step asked for from inside a step (a contact hook) is refused");
+        return;
+    }
+    stepping = true;
     SyncTransforms();
     for (Rigidbody* body : bodies) body->MarkStepStart();
     // No sub-steps: one step of exactly dt.
@@ -285,6 +291,7 @@ void PhysicsWorld3D::Step(float dt) {
     WriteBack();
     CollectTouches();
     DeliverContacts();
+    stepping = false;
 }
 
 void PhysicsWorld3D::WriteBack() {

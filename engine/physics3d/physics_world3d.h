@@ -123,6 +123,7 @@ private:
     std::array<std::uint32_t, kLayerCount> collisionMasks;
     std::uint64_t stepCount = 0;
     bool refilterAll = false;
+    bool stepping = false;
     bool orphaned = false;  // its scene world is gone: the next Current() makes a new world
 };
 

@@ -209,6 +209,22 @@ TEST_F(Physics3DTest, ContactOfABodyDeactivatedInTheSameStepIsNotDelivered) {
     for (Node* n : {left, right}) EXPECT_EQ(n->GetComponent<Recorder3D>()->Steps("collision"), std::vector<int>{3});
 }
 
+TEST_F(Physics3DTest, ContactHookCannotStepTheWorldAgain) {
+    Box({0, -0.5f, 0}, {4, 1, 4});
+    Node* ball = Ball({0, 0.5f, 0});
+    Recorder3D* r = Record(ball);
+    r->onEntry = [](Recorder3D&, const Recorder3D::Entry&) { Physics::Simulate(0.02f); };
+    LogCapture log;
+    Steps(1);
+    EXPECT_EQ(r->Count("collision"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("from inside a step"));
+    r->onEntry = nullptr;
+    Physics::Simulate(0.02f);  // outside it steps again
+    Steps(1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
 TEST_F(Physics3DTest, TriggerOfAnObjectThatLeavesGetsNoExit) {
     Node* zone = Box({0, 0, 0}, {2, 2, 2});
     zone->GetComponent<Collider>()->SetTrigger(true);

@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libegl-mesa0 libgl1-mesa-dri libegl-dev libgles-dev libepoxy-dev
   libstb-dev libbox2d-dev libbullet-dev nlohmann-json3-dev rapidjson-dev libtinyxml2-dev
-  libpng-dev libcurl4-openssl-dev libglm-dev libtbb-dev
+  libpng-dev libcurl4-openssl-dev libssl-dev libglm-dev libtbb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${QUARN_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xauth); fi

@@ -12,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/data/resources.h"
 #include "engine/scene/world.h"
+#include "services/consent_service.h"
 #include "shell/audio_assets.h"
 #include "shell/game_mgr.h"
 #include "engine/ui/rect_transform.h"
@@ -25,6 +26,7 @@
 #include "shell/game_data_mgr.h"
 #include "shell/loading_mgr.h"
 #include "shell/material_mgr.h"
+#include "shell/popup_consent.h"
 #include "shell/screen_templates.h"
 #include "shell/sprite_mgr.h"
 
@@ -107,6 +109,8 @@ void AddMainSceneBuilder(std::function<void()> build) {
 void RegisterShellContent() {
     RegisterAudioContent();
     RegisterScreenTemplates();
+    // The consent service asks through the game's own popup.
+    ConsentService::SetFormPresenter(PopupConsent::Present);
     ShellSprites::Register();
     SpriteMgr::RegisterTemplate();
     // The tables' rows name their pictures by path; they are loaded with the tables, while the root

@@ -20,6 +20,7 @@
 #include "shell/game_config.h"
 #include "shell/mode_toolbar.h"
 #include "shell/popup_confirm.h"
+#include "shell/popup_consent.h"
 #include "shell/popup_pause.h"
 #include "shell/popup_save_load.h"
 #include "shell/popup_text.h"
@@ -273,6 +274,22 @@ void BuildConfirmClear(Node* root) {
     root->AddComponent<PopupConfirmClear>();
 }
 
+// The consent form: a question, what either answer means, "No thanks" on the left and "Accept"
+// on the right.
+void BuildConsent(Node* root) {
+    Node* card = PopupCard(root, "Personalised ads?", {900, 900});
+    UIText* body = UIFactory::MakeText(card, "txt_body",
+                                       "Ads keep this game free. With your consent they can be chosen to suit you; "
+                                       "without it you see ads that are not personalised. The game is the same "
+                                       "either way.",
+                                       {780, 420}, UIStyle::kLabelSize);
+    body->color = Color(1, 1, 1, 0.85f);
+    Place(body->node, {0.5f, 0.5f}, {0, 60});
+    PlaceButton(card, "bt_decline", "No thanks", {360, 160}, Style::Slate, {0.5f, 0.0f}, {-200, 130});
+    PlaceButton(card, "bt_accept", "Accept", {360, 160}, Style::Accent, {0.5f, 0.0f}, {200, 130});
+    root->AddComponent<PopupConsent>();
+}
+
 }  // namespace
 
 void RegisterScreenTemplates() {
@@ -284,6 +301,7 @@ void RegisterScreenTemplates() {
     Resources::RegisterTemplate("UI/PopupLoad", BuildLoad);
     Resources::RegisterTemplate("UI/PopupConfirmSave", BuildConfirmSave);
     Resources::RegisterTemplate("UI/PopupConfirmClear", BuildConfirmClear);
+    Resources::RegisterTemplate(PopupConsent::kTemplatePath, BuildConsent);
     Resources::RegisterTemplate("UI/PopupText", BuildPopupText);
     Resources::RegisterTemplate("UI/PopupToastElement", BuildPopupToastElement);
     Resources::RegisterTemplate("UI/UIGameplayOrbisk", [](Node* r) { BuildModeToolbar(r, GameMode::PlanetDestroy, "Planet Destroy"); });

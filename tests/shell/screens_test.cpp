@@ -56,6 +56,13 @@ protected:
         };
         root->popupMgr->uiPrefabs[name].uiPrefab = &prefab;
     }
+    // The server configuration's update fields; the rest as built in.
+    void SetUpdateConfig(int updateMode, int updateIsAds, int versionCode) {
+        auto& c = root->remoteConfigMgr->Android_config;
+        c.update_mode = updateMode;
+        c.update_is_ads = updateIsAds;
+        c.version_code = versionCode;
+    }
     // The canvas the last showing of a stand-in went to.
     Node* CanvasOfLast(PopupName name) {
         auto* counter = root->popupMgr->Current<ShowingCounter>(name);
@@ -159,7 +166,7 @@ TEST_F(ScreensTest, UpdatePromptTwoSecondsAfterHomeWhenTheServerAsksAndStillHome
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        root->remoteConfigMgr->Android_config = {c.updateMode, c.updateIsAds, c.versionCode};
+        SetUpdateConfig(c.updateMode, c.updateIsAds, c.versionCode);
         root->popupMgr->HidePopUp(PopupName::PopupUpdateApp);
         showings = 0;
         root->sceneMgr->LoadSceneHome();
@@ -173,7 +180,7 @@ TEST_F(ScreensTest, UpdatePromptTwoSecondsAfterHomeWhenTheServerAsksAndStillHome
     }
 
     // The delay counts game time.
-    root->remoteConfigMgr->Android_config = {1, 1, 0};
+    SetUpdateConfig(1, 1, 0);
     root->popupMgr->HidePopUp(PopupName::PopupUpdateApp);
     showings = 0;
     root->sceneMgr->LoadSceneHome();

@@ -3,6 +3,9 @@
 // - BM_VoxelCarve/<radius>/<threads>: a crater of that radius carved at the surface (a sphere of
 //   empty cells) and the refresh that remeshes the chunks it changed. The planet is restored,
 //   untimed, before each carve. threads 1 is one worker; 0 is every core.
+// - BM_VoxelSceneCarve/<radius>/<threads>: the same crater on the terrain in a scene, whose
+//   refresh also gives the rebuilt chunks their render meshes and collision trees (as a weapon's
+//   crater costs in the game).
 // Counters: the ball's triangles; chunks rebuilt by a timed refresh (on average over the carves).
 
 #include <benchmark/benchmark.h>
@@ -10,6 +13,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/jobs/jobs.h"
+#include "engine/scene/node.h"
+#include "engine/scene/world.h"
+#include "engine/voxel/scene/voxel_terrain_component.h"
 #include "engine/voxel/voxel_terrain.h"
 
 namespace {
@@ -54,27 +60,54 @@ void BM_VoxelBallFromScratch(benchmark::State& state) {
 }
 BENCHMARK(BM_VoxelBallFromScratch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_VoxelCarve(benchmark::State& state) {
+// Craters on the top and on a diagonal of the surface, taken in turn.
+const glm::ivec3 kSites[2] = {{0, kPlanetRadius, 0}, glm::ivec3(glm::vec3(kPlanetRadius) / 1.7320508f)};
+
+// Carves a crater into `t` for each iteration, restoring the ball untimed before it;
+// `refresh` remeshes and returns how many chunks it rebuilt.
+template <class Refresh>
+void Carve(benchmark::State& state, VoxelTerrain& t, Refresh refresh) {
     const int radius = static_cast<int>(state.range(0));
-    Workers workers(static_cast<int>(state.range(1)));
-    VoxelTerrain t({-48, -48, -48}, {47, 47, 47});
-    Configure(t);
-    // Craters on the top and on a diagonal of the surface, taken in turn.
-    const glm::ivec3 sites[2] = {{0, kPlanetRadius, 0}, glm::ivec3(glm::vec3(kPlanetRadius) / 1.7320508f)};
     int site = 0;
     double rebuilt = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FillPlanet(t);
-        t.Refresh();
+        refresh();
         state.ResumeTiming();
-        t.FillSphere(sites[site], radius, VoxelTerrain::kEmpty);
-        rebuilt += static_cast<double>(t.Refresh().size());
+        t.FillSphere(kSites[site], radius, VoxelTerrain::kEmpty);
+        rebuilt += refresh();
         site = 1 - site;
     }
     state.counters["chunks"] = benchmark::Counter(rebuilt, benchmark::Counter::kAvgIterations);
 }
+
+void BM_VoxelCarve(benchmark::State& state) {
+    Workers workers(static_cast<int>(state.range(1)));
+    VoxelTerrain t({-48, -48, -48}, {47, 47, 47});
+    Configure(t);
+    Carve(state, t, [&] { return static_cast<double>(t.Refresh().size()); });
+}
 BENCHMARK(BM_VoxelCarve)
+    ->ArgNames({"radius", "threads"})
+    ->ArgsProduct({{3, 6, 10}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void BM_VoxelSceneCarve(benchmark::State& state) {
+    Workers workers(static_cast<int>(state.range(1)));
+    auto* planet = engine::Node::Create("Planet")->AddComponent<engine::VoxelTerrainComponent>();
+    planet->terrain.Setup({-48, -48, -48}, {47, 47, 47});
+    Configure(planet->terrain);
+    planet->SetColliderLayer(6);
+    Carve(state, planet->terrain, [&] {
+        const int before = planet->terrain.ChangedChunkCount();
+        planet->Refresh();
+        return static_cast<double>(before);
+    });
+    engine::World::Reset();
+}
+BENCHMARK(BM_VoxelSceneCarve)
     ->ArgNames({"radius", "threads"})
     ->ArgsProduct({{3, 6, 10}, {1, 0}})
     ->Unit(benchmark::kMicrosecond)

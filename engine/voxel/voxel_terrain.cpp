@@ -30,6 +30,7 @@ VoxelTerrain::VoxelTerrain(glm::ivec3 minCell, glm::ivec3 maxCell, float cellSiz
 }
 
 void VoxelTerrain::Setup(glm::ivec3 minCell, glm::ivec3 maxCell, float newCellSize, glm::vec3 newOrigin) {
+    ++generation;
     cells.clear();
     chunks.clear();
     changedList.clear();

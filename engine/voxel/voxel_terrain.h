@@ -24,6 +24,7 @@
 // - Meshing: faces only between a solid cell and an empty one or the terrain's bound; coplanar
 //   neighbouring faces of one block id are merged into rectangles (see voxel_chunk_mesh.h).
 // - Main thread only, Refresh's own workers aside.
+// - In a scene, VoxelTerrainComponent (engine/voxel/scene/) draws the chunks and gives them colliders.
 
 #include <glm/glm.hpp>
 
@@ -75,6 +76,8 @@ public:
     void Setup(glm::ivec3 minCell, glm::ivec3 maxCell, float cellSize = 1.0f, glm::vec3 origin = glm::vec3(0.0f));
 
     // ---- settings
+    // Counts the calls of Setup: chunk indices of one generation mean nothing in another.
+    std::uint64_t Generation() const { return generation; }
     const VoxelBox& Bounds() const { return bounds; }
     glm::ivec3 Size() const { return size; }
     float CellSize() const { return cellSize; }
@@ -158,6 +161,7 @@ private:
 
     friend class VoxelMesher;
 
+    std::uint64_t generation = 0;
     VoxelBox bounds;
     glm::ivec3 size{0};
     float cellSize = 1.0f;

@@ -141,6 +141,8 @@ TEST_F(PlanetTest, SwitchingTwiceQuicklyAppliesOnlyTheSecondPlanetsDetail) {
 // Leaving through the pause popup's home button before the detail step: the terrain that the
 // other modes share stays clear, and nothing of the planet is drawn or hit.
 TEST_F(PlanetTest, LeavingBeforeTheDetailStepLeavesTheTerrainClear) {
+    // Neptune's bands are written cell by cell, rays or not: a step that ran would show.
+    mgr->SwitchPlanet(3);
     int resets = 0;
     root->gameEvents->onResetPlanet.Add(this, [&resets] { ++resets; });
     Wait(0.1f);
@@ -162,7 +164,7 @@ TEST_F(PlanetTest, LeavingBeforeTheDetailStepLeavesTheTerrainClear) {
 TEST_F(PlanetTest, SwitchingToAnIndexOutsideTheSixLeavesNothingButRestartsTheLauncher) {
     for (int index : {6, -1, 1000}) {
         SCOPED_TRACE(index);
-        mgr->SwitchPlanet(1);
+        mgr->SwitchPlanet(3);  // its bands would show if its waiting step ran later
         int resets = 0;
         root->gameEvents->onResetPlanet.Add(this, [&resets] { ++resets; });
         mgr->trContainCam->SetLocalEulerAngles({0, 80, 0});

@@ -236,7 +236,9 @@ Masks BuildMasks() {
     m.maskTriggerEraser = Layers::Mask({L::Layer_Element, L::Layer_Human, L::Layer_Flying, L::Layer_Tree, L::Layer_Spark,
                                         L::Layer_Gas, L::Layer_Solid, L::Layer_Liquid, L::Layer_Fire, L::Layer_Powder,
                                         L::Layer_Animal});
-    m.maskSolid = Layers::Mask({L::Layer_Solid});
+    // The life-box's walls sit on "ground", out of reach of the eraser and a blast (maskElement);
+    // the solid probes (walks, chases, lianas) must still meet them. No other mode casts this mask.
+    m.maskSolid = Layers::Mask({L::Layer_Solid, L::Layer_Ground});
     m.maskAnimal = Layers::Mask({L::Layer_Human, L::Layer_Flying, L::Layer_Animal});
     m.maskWood = Layers::Mask({L::Layer_Tree});
     m.maskWater = Layers::Mask({L::Layer_Liquid});

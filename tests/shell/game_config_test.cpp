@@ -133,7 +133,9 @@ TEST(LayermaskMgrTest, MasksComeFromTheNamedLayers) {
     EXPECT_EQ(Layers::NameToLayer("ground"), 22);
     EXPECT_NE(LayermaskMgr::maskDebrisAndGround() & (1u << 22), 0u);
     EXPECT_EQ(LayermaskMgr::maskDebrisAndGround(), LayermaskMgr::maskDebris() | (1u << 22));
-    EXPECT_EQ(LayermaskMgr::maskSolid(), 1u << Layers::NameToLayer("solid"));
+    // The solid probes see the life-box's walls (ground), which the eraser's mask leaves out.
+    EXPECT_EQ(LayermaskMgr::maskSolid(), (1u << Layers::NameToLayer("solid")) | (1u << 22));
+    EXPECT_EQ(LayermaskMgr::maskSolid() & ~element, 1u << 22);
     EXPECT_EQ(LayermaskMgr::maskWood(), 1u << Layers::NameToLayer("tree"));
     EXPECT_EQ(LayermaskMgr::maskWater(), 1u << Layers::NameToLayer("liquid"));
     EXPECT_EQ(__builtin_popcount(LayermaskMgr::maskAnimal()), 3);

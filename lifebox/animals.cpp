@@ -35,8 +35,9 @@ void BaseAnimal::ResetLifetime() {
     cntdown_lifetime = lifeTime + Random::Range(-kLifeSpreadReset, kLifeSpreadReset);
 }
 
-bool BaseAnimal::IsInWater() const {
-    const glm::vec2 at(node->Position());
+bool BaseAnimal::IsInWater() const { return WaterAround(glm::vec2(node->Position())); }
+
+bool BaseAnimal::WaterAround(glm::vec2 at) {
     const std::uint32_t water = LayermaskMgr::maskWater();
     // Rays without a direction: point tests at their origins.
     if (engine::Physics2D::Raycast(at - glm::vec2(0, kProbeBelow), {0, 0}, kProbeBelowLength, water)) return true;

@@ -61,6 +61,8 @@ public:
 
     // Whether the drowning probe finds water at the animal now.
     bool IsInWater() const;
+    // The same probe around any position (people drown the same way).
+    static bool WaterAround(glm::vec2 position);
     // The lifetime's count for one frame: the frame's game time, and the drowning when the game
     // runs. Returns true when the animal's life ran out and it left.
     bool CountDownLifetime();

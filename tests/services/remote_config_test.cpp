@@ -152,6 +152,17 @@ TEST_F(RemoteConfigTest, EachReplyLeavesTheRightConfiguration) {
     EXPECT_EQ(root->remoteConfigMgr->Android_config, PreviousRecord());
 }
 
+TEST_F(RemoteConfigTest, DownloadsAskForWhatTheConfigurationNeeds) {
+    WriteSettings(ServerSettings());
+    StartGame();
+    const engine::WebRequestOptions& o = root->serverMgr->requestOptions;
+    EXPECT_EQ(o.maxBytes, std::size_t{65536});
+    EXPECT_EQ(o.timeout, std::chrono::seconds(10));
+    EXPECT_EQ(o.connectTimeout, std::chrono::seconds(5));
+    EXPECT_EQ(o.maxRedirects, 3);
+    EXPECT_EQ(o.caFile, caFile);
+}
+
 TEST_F(RemoteConfigTest, TheStoredTextOfADocumentIsTheTextThatCame) {
     WriteSettings(ServerSettings());
     server->Route(kAndroidPath, Doc(kFullDocument));

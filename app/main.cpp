@@ -7,6 +7,7 @@
 #include "app/gfx3d_scene.h"
 #include "engine/platform/app_loop.h"
 #include "grid/grid_scene.h"
+#include "lifebox/lifebox_scene.h"
 #include "planet/planet_scene.h"
 #include "shell/scenes.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     auto registerContent = [] {
         RegisterShellContent();
         RegisterGridContent();
+        RegisterLifeboxContent();
         RegisterPlanetContent();
         RegisterBootContent();
         RegisterGfx3DDemoContent();

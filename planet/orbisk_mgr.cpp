@@ -47,6 +47,9 @@ void OrbiskMgr::OnCreate() {
 
 void OrbiskMgr::OnDestroyed() {
     CancelDetailStep();
+    // The ambient colour is the whole scene's: it goes back to what it was before the mode.
+    if (inMode) engine::Lighting::SetAmbientColor(ambientBefore);
+    inMode = false;
     if (instance == this) instance = nullptr;
 }
 

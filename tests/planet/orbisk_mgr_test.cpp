@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/gfx/camera.h"
+#include "engine/gfx3d/light.h"
 #include "engine/physics3d/physics3d.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
@@ -45,6 +46,11 @@ TEST_F(PlanetTest, EnteringShowsEarthThroughThePerspectiveRig) {
     EXPECT_GT(mgr->voxelPlanet->ChunkNodeCount(), 0);
     for (float t : mgr->last_mark_spawns) EXPECT_EQ(t, -100.0f);
     EXPECT_TRUE(engine::World::Get().Routines().IsRunning(mgr->corouUsingWeapon));
+    // The sun and the stars are on, and space has its own fill light.
+    ASSERT_EQ(mgr->sceneryInMode.size(), 2u);
+    for (Node* n : mgr->sceneryInMode) EXPECT_TRUE(n->ActiveInHierarchy()) << n->name;
+    EXPECT_TRUE(engine::DirectionalLight::Main());
+    EXPECT_EQ(engine::Lighting::AmbientColor(), OrbiskMgr::kAmbientInMode);
     // A ray on the planet's mask finds Earth's ocean from the camera.
     const auto hit = engine::Physics::Raycast(cam->Position(), -glm::normalize(cam->Position()), 350,
                                               LayermaskMgr::maskCorePlanet());
@@ -158,6 +164,9 @@ TEST_F(PlanetTest, LeavingBeforeTheDetailStepLeavesTheTerrainClear) {
     EXPECT_EQ(mgr->maincam->node->Position(), glm::vec3(0, 0, -10));
     EXPECT_EQ(mgr->maincam->node->Rotation(), glm::quat(1, 0, 0, 0));
     EXPECT_FALSE(engine::World::Get().Routines().IsRunning(mgr->corouUsingWeapon));
+    for (Node* n : mgr->sceneryInMode) EXPECT_FALSE(n->ActiveSelf()) << n->name;
+    EXPECT_EQ(engine::DirectionalLight::Main(), nullptr);
+    EXPECT_EQ(engine::Lighting::AmbientColor(), engine::Lighting::kDefaultAmbient);
     root->gameEvents->onResetPlanet.Remove(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/window.h"
 #include "engine/scene/node.h"
+#include "lifebox/animal_templates.h"
 #include "lifebox/dot_templates.h"
 #include "lifebox/life_box_frame.h"
 #include "lifebox/mirel_dust_mgr.h"
@@ -58,6 +59,7 @@ MirelDustMgr* BuildLifeboxScene(float screenWidthWorld) {
 
 void RegisterLifeboxContent() {
     RegisterMatterDotTemplates();
+    RegisterAnimalTemplates();
     RegisterUIGameplayMirelTemplate();
     ModeRegistry::Register(GameMode::LifeBox, {[] {
                                                    if (MirelDustMgr::instance) MirelDustMgr::instance->EnterGamelay();

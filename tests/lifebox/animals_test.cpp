@@ -286,12 +286,13 @@ TEST_P(FurtherBiteTest, EachFurtherAnimalAtTheMouthGoesWhenItsDrawIsAtMostNine) 
         further.push_back(PlaceAnimal(c.further, Mouth(biter)));
         Hold(further.back());
     }
-    // The draws the bite will make: the lifetime's reset, then one per further animal.
-    Random::InitState(77);
+    // The draws the bite will make: the lifetime's reset, then one per further animal. This seed
+    // draws a 9 twice, the highest draw that still bites.
+    Random::InitState(80);
     Random::Range(-1.0f, 1.0f);
     std::vector<bool> expectGone;
     for (int i = 0; i < kFurther; ++i) expectGone.push_back(Random::Range(0, 100) <= 9 && !c.furtherSpared);
-    Random::InitState(77);
+    Random::InitState(80);
     biter->CheckAttack();
     EXPECT_EQ(first->node->ActiveSelf(), !c.firstRemoved);
     int gone = 0;
@@ -303,8 +304,8 @@ TEST_P(FurtherBiteTest, EachFurtherAnimalAtTheMouthGoesWhenItsDrawIsAtMostNine) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FurtherBiteTest,
-                         ::testing::Values(FurtherCase{Kind::Dinosaur, Kind::Tiger, Kind::Chicken, true, false, 9},
-                                           FurtherCase{Kind::Tiger, Kind::Tiger, Kind::Chicken, false, false, 9},
+                         ::testing::Values(FurtherCase{Kind::Dinosaur, Kind::Tiger, Kind::Chicken, true, false, 5},
+                                           FurtherCase{Kind::Tiger, Kind::Tiger, Kind::Chicken, false, false, 5},
                                            FurtherCase{Kind::Tiger, Kind::Dog, Kind::Dinosaur, true, true, 0}),
                          [](const auto& info) {
                              return std::string(EnumName(info.param.biter)) + "Bites" +

@@ -1,6 +1,7 @@
 #include "engine/net/web_request.h"
 
 #include <curl/curl.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -144,6 +145,10 @@ public:
 
 private:
     Downloader() {
+        // A server that hangs up while a request is being sent must not end the game: the
+        // transfer fails instead. Only the default action is replaced, never a handler of the game's.
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
         thread = std::thread([this] { Run(); });
@@ -174,7 +179,6 @@ private:
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
         curl_multi_add_handle(multi, easy);
         active.push_back(t);
     }

@@ -19,7 +19,8 @@
 // - `done` runs once, on the main thread, in Dispatch::Drain of a later frame; never from inside
 //   Get. A request cancelled first (Cancel, or its handle destroyed) never calls it.
 // - The download thread starts with the first request and ends with the process, stopping
-//   whatever is still running.
+//   whatever is still running. From then on a broken connection never raises SIGPIPE (its
+//   default action, ending the process, is turned off).
 
 #include <chrono>
 #include <cstddef>

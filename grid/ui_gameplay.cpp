@@ -22,6 +22,7 @@
 #include "grid/ui_boundary.h"
 #include "services/ads_mgr.h"
 #include "services/analytics_log_mgr.h"
+#include "services/mediation_ads.h"
 #include "shell/game_config.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
@@ -235,8 +236,7 @@ void UIGameplay::OnStart() {
 
 void UIGameplay::OnActivate() {
     BaseUI::OnActivate();
-    AdsMgr* ads = Ads();
-    ResizeRangeGameplay(ads ? ads->BannerHeightPixels() : 0.0f);
+    ResizeRangeGameplay(MediationAds::GetBannerHeight());
     if (corou_showbanner) StopRoutine(corou_showbanner);
     corou_showbanner = StartRoutine(ieShowBanner());
 }
@@ -386,19 +386,16 @@ void UIGameplay::OnClickElement(ElementType element) {
     if (IsLocked(element)) {
         AdsMgr* ads = Ads();
         if (ads && ads->CheckAdsLoaded(AdsNetwork::Mediation, AdsType::RewardVideo, AdditionAdsType::General)) {
-            ads->ShowAds(AdsNetwork::Mediation, AdsType::RewardVideo, AdditionAdsType::General, [this, element](bool rewarded) {
-                if (rewarded) RewardElement(element);
-            });
+            ads->ShowAds(AdsNetwork::Mediation, AdsType::RewardVideo, AdditionAdsType::General,
+                         [this, element] { RewardElement(element); });
         } else if (Root()) {
             Root()->popupMgr->ShowPopupText("Video Not Available!", CanvasType::CanvasPopupGeneral);
         }
         return;
     }
     ChooseElement(element);
-    // The ad service's full gate (its pacing) is not wired in; an interstitial that is not even
-    // loaded may never be shown.
     AdsMgr* ads = Ads();
-    if (ads && ads->CheckAdsLoaded(AdsNetwork::Mediation, AdsType::Interstitial, AdditionAdsType::General))
+    if (ads && ads->IsAdsCanShow(AdsNetwork::Mediation, AdsType::Interstitial, AdditionAdsType::General))
         Root()->popupMgr->ShowPopup(PopupName::PopupDelayShowAds, CanvasType::CanvasPopupGameplay);
 }
 
@@ -543,8 +540,7 @@ void UIGameplay::FollowScreenSize() {
     // switch stays as the player left it (a new showing of the screen starts with it off).
     GridMgr* grid = GridMgr::instance;
     const bool pumpOn = grid && grid->_isPumpOn;
-    AdsMgr* ads = Ads();
-    ResizeRangeGameplay(ads ? ads->BannerHeightPixels() : 0.0f);
+    ResizeRangeGameplay(MediationAds::GetBannerHeight());
     if (grid) grid->_isPumpOn = pumpOn;
 }
 

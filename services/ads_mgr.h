@@ -1,33 +1,40 @@
 #pragma once
-// Advertising: banner, interstitial and rewarded video by network and kind.
-// Until an ad network is wired in, nothing is ever loaded: every ad reports not loaded and
-// showing one does nothing, so the game runs as it would with no fill.
+// Advertising: every screen asks for banners, interstitials and rewarded videos here, by network,
+// kind and placement. The request goes to the network's adapter (dictAdsNetwork): DirectAds does
+// nothing, MediationAds (mediation_ads.h) serves every call over the house ad network.
+//
+//   ads.ShowAds(AdsNetwork::Mediation, AdsType::RewardVideo, AdditionAdsType::General, [] { Unlock(); });
+//
+// A kind outside Banner, Interstitial and RewardVideo does nothing and reports false.
 
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "shell/enums.h"
 
+class BaseAds;
 class GameMgr;
 
 class AdsMgr {
 public:
     explicit AdsMgr(GameMgr* gameMgr);
+    ~AdsMgr();
 
     GameMgr* gameMgr;
-    bool isInitialized = false;
+    std::map<AdsNetwork, std::unique_ptr<BaseAds>> dictAdsNetwork;
 
-    void InitAds(AdsNetwork network);
-    // `callback` receives whether the ad was completed (a rewarded video's reward).
-    void ShowAds(AdsNetwork network, AdsType type, AdditionAdsType addition, std::function<void(bool)> callback = nullptr);
-    void HideAds(AdsNetwork network, AdsType type, AdditionAdsType addition);
-    void HideBanner(AdsNetwork network, AdditionAdsType addition);
-    bool CheckAdsLoaded(AdsNetwork network, AdsType type, AdditionAdsType addition) const;
-    // Height of the shown banner in screen pixels (0 when none).
-    float BannerHeightPixels() const { return bannerHeightPixels; }
+    void InitAds(AdsNetwork adsNetwork);
+    // A rewarded video gets `callbackReward` as its reward callback, an interstitial as its close
+    // callback; a banner ignores it.
+    void ShowAds(AdsNetwork adsNetwork, AdsType adsType, AdditionAdsType additionAdsType,
+                 std::function<void()> callbackReward = nullptr);
+    void HideBanner(AdsNetwork adsNetwork, AdditionAdsType additionAdsType);
+    bool CheckAdsLoaded(AdsNetwork adsNetwork, AdsType adsType, AdditionAdsType additionAdsType);
+    bool IsAdsCanShow(AdsNetwork adsNetwork, AdsType adsType, AdditionAdsType additionAdsType);
+    void RequestAds(AdsNetwork adsNetwork, AdsType adsType, AdditionAdsType additionAdsType);
+    void ReloadBanner(AdsNetwork, AdditionAdsType) {}
 
-    // What the ad network reports (set by its adapter when one is wired in; tests set them).
-    bool bannerLoaded = false;
-    float bannerHeightPixels = 0;
-    bool bannerShown = false;
-    int interstitialRequests = 0;
+    // The adapter of a network, or nullptr.
+    BaseAds* Adapter(AdsNetwork adsNetwork) const;
 };

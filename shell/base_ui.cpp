@@ -9,6 +9,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "services/ads_mgr.h"
+#include "services/mediation_ads.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
@@ -44,7 +45,7 @@ void BaseUI::AlignFooterWithBanner() {
     if (!rectFooter) return;
     AdsMgr* ads = GameMgr::instance ? GameMgr::instance->adsMgr.get() : nullptr;
     if (ads && ads->CheckAdsLoaded(AdsNetwork::Mediation, AdsType::Banner, AdditionAdsType::General)) {
-        float y = FooterLiftedY(def_AnchorPos_Footer.y, ads->BannerHeightPixels(), engine::SafeArea::Insets().bottom,
+        float y = FooterLiftedY(def_AnchorPos_Footer.y, MediationAds::GetBannerHeight(), engine::SafeArea::Insets().bottom,
                                 static_cast<float>(engine::Screen::height()));
         rectFooter->SetAnchoredPosition({def_AnchorPos_Footer.x, y});
     } else {

@@ -21,12 +21,6 @@ Node* FindCanvas(const char* name) {
     return n;
 }
 
-// The rating and update prompts are asked for before their screens exist: until they do, asking is
-// an expected miss, noted in the log, and the player sees nothing.
-bool IsPromptToCome(PopupName popupname) {
-    return popupname == PopupName::PopupRate || popupname == PopupName::PopupUpdateApp;
-}
-
 // Stretch over the parent: anchored position zero, both offsets zero.
 void StretchOverParent(Node* n) {
     n->SetLocalScale(glm::vec3(1));
@@ -96,14 +90,7 @@ Node* PopupMgr::ShowPopup(PopupName popupname, CanvasType canvasType) {
     auto it = uiPrefabs.find(popupname);
     if (it == uiPrefabs.end()) return nullptr;  // no catalogue row (the video-not-available popup)
     UIInfo& info = it->second;
-    if (!info.uiPrefab) {
-        if (IsPromptToCome(popupname) && !engine::Resources::HasTemplate(info.uiResoucePath)) {
-            engine::Log::Info("PopupMgr: " + std::string(EnumName(popupname)) + " has no screen yet (" +
-                              info.uiResoucePath + "); nothing is shown");
-            return nullptr;
-        }
-        info.uiPrefab = engine::Resources::Load(info.uiResoucePath);
-    }
+    if (!info.uiPrefab) info.uiPrefab = engine::Resources::Load(info.uiResoucePath);
     if (!info.uiPrefab) return nullptr;
     Node* instance = SimplePool::Spawn(info.uiPrefab, glm::vec3(0), glm::quat(1, 0, 0, 0));
     if (!instance) return nullptr;

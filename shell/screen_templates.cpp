@@ -22,6 +22,7 @@
 #include "shell/popup_confirm.h"
 #include "shell/popup_consent.h"
 #include "shell/popup_pause.h"
+#include "shell/popup_prompts.h"
 #include "shell/popup_save_load.h"
 #include "shell/popup_text.h"
 #include "shell/popup_toast_element.h"
@@ -133,14 +134,16 @@ void BuildSettingSound(Node* root) {
     root->AddComponent<PopupSettingSound>();
 }
 
-// A toast's pill in the lower third of the screen, with its line "txt_content"; it takes no input.
-void ToastPill(Node* root) {
+// A toast's pill, by default in the lower third of the screen, with its line "txt_content"; it
+// takes no input.
+UIText* ToastPill(Node* root, const char* lineName = "txt_content", float height = 0.33f) {
     ScreenRoot(root);
     UIImage* pill = UIFactory::MakePanel(root, "content", {820, 140}, UIStyle::kPanel, UIStyle::kPanelEdge, 70);
     pill->raycastTarget = false;
-    Place(pill->node, {0.5f, 0.33f});
-    UIText* text = UIFactory::MakeText(pill->node, "txt_content", "", {780, 120}, UIStyle::kLabelSize, true);
+    Place(pill->node, {0.5f, height});
+    UIText* text = UIFactory::MakeText(pill->node, lineName, "", {780, 120}, UIStyle::kLabelSize, true);
     text->raycastTarget = false;
+    return text;
 }
 
 void BuildPopupText(Node* root) {
@@ -253,15 +256,27 @@ void BuildLoad(Node* root) {
     root->AddComponent<PopupLoad>();
 }
 
-// A yes/no card: the question, a line under it, "No" on the left and "Yes" on the right.
-Node* QuestionCard(Node* root, const char* question, const char* line) {
-    Node* card = PopupCard(root, question, {860, 640});
-    UIText* body = UIFactory::MakeText(card, "txt_body", line, {740, 170}, UIStyle::kLabelSize);
+// A card of two choices: the title, a body line (named `bodyName`) under it, the cancelling button
+// on the left and the confirming one on the right.
+struct CardChoices {
+    const char* cancelName;
+    const char* cancelLabel;
+    const char* confirmName;
+    const char* confirmLabel;
+};
+Node* ChoiceCard(Node* root, const char* title, const char* bodyName, const char* line, CardChoices choices) {
+    Node* card = PopupCard(root, title, {860, 640});
+    UIText* body = UIFactory::MakeText(card, bodyName, line, {740, 170}, UIStyle::kLabelSize);
     body->color = Color(1, 1, 1, 0.8f);
     Place(body->node, {0.5f, 0.5f}, {0, 40});
-    PlaceButton(card, "bt_cancel", "No", {320, 160}, Style::Slate, {0.5f, 0.0f}, {-185, 130});
-    PlaceButton(card, "bt_confirm", "Yes", {320, 160}, Style::Accent, {0.5f, 0.0f}, {185, 130});
+    PlaceButton(card, choices.cancelName, choices.cancelLabel, {320, 160}, Style::Slate, {0.5f, 0.0f}, {-185, 130});
+    PlaceButton(card, choices.confirmName, choices.confirmLabel, {320, 160}, Style::Accent, {0.5f, 0.0f}, {185, 130});
     return card;
+}
+
+// A yes/no card: the question, a line under it, "No" on the left and "Yes" on the right.
+Node* QuestionCard(Node* root, const char* question, const char* line) {
+    return ChoiceCard(root, question, "txt_body", line, {"bt_cancel", "No", "bt_confirm", "Yes"});
 }
 
 void BuildConfirmSave(Node* root) {
@@ -272,6 +287,35 @@ void BuildConfirmSave(Node* root) {
 void BuildConfirmClear(Node* root) {
     QuestionCard(root, "Clear everything?", "Everything on the screen will be removed.");
     root->AddComponent<PopupConfirmClear>();
+}
+
+// ---------------------------------------------------------------- prompts
+
+// The notice before an interstitial: a pill in the middle of the play area, taking no input.
+void BuildDelayShowAds(Node* root) {
+    ToastPill(root, "txtContent", 0.55f)->text = "A short ad is coming up";
+    root->AddComponent<PopupDelayShowAds>();
+}
+
+void BuildRate(Node* root) {
+    ChoiceCard(root, "Enjoying the game?", "txt_content", "A rating in the store helps us a lot.",
+               {"bt_back", "Not now", "bt_rate", "Rate"});
+    root->AddComponent<PopupRate>();
+}
+
+// The action button's label is the text the configuration sets ("txt_action").
+void BuildUpdateApp(Node* root) {
+    Node* card = ChoiceCard(root, PopupUpdateApp::kDefaultTitle, "txt_content", PopupUpdateApp::kDefaultContent,
+                            {"bt_close", "Later", "bt_action", PopupUpdateApp::kDefaultAction});
+    if (Node* body = card->FindChild("txt_content")) body->GetComponent<UIText>()->bestFit = true;
+    if (Node* action = card->FindChild("bt_action"))
+        if (UIText* label = UIFactory::LabelOf(action->GetComponent<Button>())) label->node->name = "txt_action";
+    root->AddComponent<PopupUpdateApp>();
+}
+
+void BuildChangeWeapon(Node* root) {
+    ChoiceCard(root, "Change weapon?", "txt_content", "", {"bt_cancel", "Cancel", "bt_ok", "OK"});
+    root->AddComponent<PopupChangeWeapon>();
 }
 
 // The consent form: a question, what either answer means, "No thanks" on the left and "Accept"
@@ -302,6 +346,10 @@ void RegisterScreenTemplates() {
     Resources::RegisterTemplate("UI/PopupConfirmSave", BuildConfirmSave);
     Resources::RegisterTemplate("UI/PopupConfirmClear", BuildConfirmClear);
     Resources::RegisterTemplate(PopupConsent::kTemplatePath, BuildConsent);
+    Resources::RegisterTemplate("UI/PopupDelayShowAds", BuildDelayShowAds);
+    Resources::RegisterTemplate("UI/PopupRate", BuildRate);
+    Resources::RegisterTemplate("UI/PopupUpdateApp", BuildUpdateApp);
+    Resources::RegisterTemplate("UI/PopupChangeWeapon", BuildChangeWeapon);
     Resources::RegisterTemplate("UI/PopupText", BuildPopupText);
     Resources::RegisterTemplate("UI/PopupToastElement", BuildPopupToastElement);
     Resources::RegisterTemplate("UI/UIGameplayOrbisk", [](Node* r) { BuildModeToolbar(r, GameMode::PlanetDestroy, "Planet Destroy"); });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/art/art_kit.h"
 #include "shell/enums.h"
 
 namespace engine {
@@ -18,8 +19,13 @@ inline constexpr float kModeIconUnits = 250.0f;
 inline constexpr float kRowIconUnits = 160.0f;
 inline constexpr float kBadgeUnits = 56.0f;
 inline constexpr float kSlotUnits = 240.0f;
+inline constexpr float kHouseAdPosterUnits = 720.0f;
 
+// The picture of a mode on its home-screen button, and as a drawing in the unit square.
+Drawing ModeDrawing(GameMode mode);
 std::shared_ptr<engine::Sprite> ModeIcon(GameMode mode);
+// The big picture of a house ad announcing a mode.
+std::shared_ptr<engine::Sprite> HouseAdPoster(GameMode mode);
 std::shared_ptr<engine::Sprite> PumpBadge(bool active);
 std::shared_ptr<engine::Sprite> NewSlot();
 

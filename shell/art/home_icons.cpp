@@ -108,15 +108,18 @@ Drawing CityBlast() {
 
 }  // namespace
 
-std::shared_ptr<engine::Sprite> ModeIcon(GameMode mode) {
-    Drawing d;
+Drawing ModeDrawing(GameMode mode) {
     switch (mode) {
-        case GameMode::Quarn: d = FallingSand(); break;
-        case GameMode::LifeBox: d = Creature(); break;
-        case GameMode::PlanetDestroy: d = CrateredPlanet(); break;
-        case GameMode::CityDestroy: d = CityBlast(); break;
+        case GameMode::Quarn: return FallingSand();
+        case GameMode::LifeBox: return Creature();
+        case GameMode::PlanetDestroy: return CrateredPlanet();
+        case GameMode::CityDestroy: return CityBlast();
     }
-    return Icon(kModeIconUnits, d, "Mode" + std::string(EnumName(mode)));
+    return {};
+}
+
+std::shared_ptr<engine::Sprite> ModeIcon(GameMode mode) {
+    return Icon(kModeIconUnits, ModeDrawing(mode), "Mode" + std::string(EnumName(mode)));
 }
 
 std::shared_ptr<engine::Sprite> PumpBadge(bool active) {

@@ -27,6 +27,7 @@ void RegisterEach(const std::vector<std::string>& paths, const std::function<std
 }  // namespace
 
 std::string ShellSprites::ModeIconPath(GameMode mode) { return "UI/Home/" + std::string(EnumName(mode)); }
+std::string ShellSprites::HouseAdPosterPath(GameMode mode) { return "Ads/House/" + std::string(EnumName(mode)); }
 
 std::vector<std::string> ShellSprites::WeaponPaths() {
     std::vector<std::string> paths;
@@ -62,6 +63,7 @@ void ShellSprites::Register() {
     for (int m = 0; m < EnumCount<GameMode>; ++m) {
         const auto mode = static_cast<GameMode>(m);
         SpriteAssets::Register(ModeIconPath(mode), [mode] { return art::ModeIcon(mode); });
+        SpriteAssets::Register(HouseAdPosterPath(mode), [mode] { return art::HouseAdPoster(mode); });
     }
     SpriteAssets::Register(kPumpActive, [] { return art::PumpBadge(true); });
     SpriteAssets::Register(kPumpDeactive, [] { return art::PumpBadge(false); });

@@ -20,6 +20,8 @@ public:
 
     // "UI/Home/Quarn" ... : the icon above each mode's button on the home screen.
     static std::string ModeIconPath(GameMode mode);
+    // "Ads/House/Quarn" ... : the big picture of the house ad that announces each mode.
+    static std::string HouseAdPosterPath(GameMode mode);
     // One per WeaponType after None, in order ("UI/Weapons/BigRocket" ...).
     static std::vector<std::string> WeaponPaths();
     // One per planet index 0 to 5 ("UI/Planets/Earth" ...).

@@ -25,6 +25,7 @@
 #include "grid/grid_scene.h"
 #include "grid/ui_gameplay.h"
 #include "services/ads_mgr.h"
+#include "services/house_ad_network.h"
 #include "shell/base_ui.h"
 #include "shell/game_config.h"
 #include "shell/game_events.h"
@@ -35,6 +36,7 @@
 #include "shell/popup_mgr.h"
 #include "shell/popup_save_load.h"
 #include "shell/popup_text.h"
+#include "tests/shell/recording_ads.h"
 #include "shell/scene_mgr.h"
 #include "shell/scenes.h"
 #include "shell/transform_ultil.h"
@@ -81,7 +83,10 @@ TEST_F(UIGameplayTest, PlayAreaSitsAboveTheBannerTheBarAndTheToolbar) {
 
 TEST_F(UIGameplayTest, EveryShowingLaysTheAreaOutAgainAndResizesTheGrid) {
     const int fullHeight = grid->grid_height;
-    root->adsMgr->bannerHeightPixels = 150;
+    struct BannerHeight {
+        BannerHeight() { HouseAdNetwork::SetBannerHeightForTests(150); }
+        ~BannerHeight() { HouseAdNetwork::SetBannerHeightForTests(-1); }
+    } banner;
     root->sceneMgr->LoadSceneHome();
     root->sceneMgr->LoadGameplayQuarn();
     Frame();
@@ -113,7 +118,8 @@ TEST_F(UIGameplayTest, ElementButtonsChooseTheirElementInTheGridAndMarkIt) {
         EXPECT_EQ(Toast(), c.toast);
         for (const auto& [e, button] : ui->dictButtonElement) EXPECT_EQ(Marked(e), e == c.element) << EnumName(e);
     }
-    EXPECT_EQ(root->adsMgr->interstitialRequests, 0);  // no interstitial is loaded: no notice
+    // No interstitial is loaded: no notice.
+    EXPECT_FALSE(root->popupMgr->CheckPopupActive(PopupName::PopupDelayShowAds));
 
     ui->bt_eraser->Click();
     EXPECT_EQ(grid->RunningTool().tool, GridMgr::Tool::Eraser);
@@ -161,6 +167,33 @@ TEST_F(UIGameplayTest, ALockedElementAsksForAVideoAndUnlocksForTheRunWhenRewarde
     EXPECT_EQ(grid->elementSelected, E::lava);
     ui->dictButtonElement.at(E::thunder)->Click();
     EXPECT_EQ(grid->elementSelected, E::lava);
+}
+
+TEST_F(UIGameplayTest, APickAnnouncesAnInterstitialOnlyWhenOneMayBeShownAndAVideoUnlocksThroughItsCallback) {
+    RecordingAds* ads = RecordingAds::Install(*root->adsMgr);
+    // Loaded, but not due (the interval, the switch): no notice.
+    ads->interstitialLoaded = true;
+    ui->dictButtonElement.at(E::sand)->Click();
+    EXPECT_FALSE(root->popupMgr->CheckPopupActive(PopupName::PopupDelayShowAds));
+    ads->interstitialCanShow = true;
+    ui->dictButtonElement.at(E::water)->Click();
+    EXPECT_TRUE(root->popupMgr->CheckPopupActive(PopupName::PopupDelayShowAds));
+    Frames(136);
+    EXPECT_EQ(ads->interstitials, 1);
+    EXPECT_FALSE(root->popupMgr->CheckPopupActive(PopupName::PopupDelayShowAds));
+
+    // A locked element with a video loaded: the video, and nothing else until its reward.
+    ads->rewardedLoaded = true;
+    ads->interstitialCanShow = false;
+    ui->dictButtonElement.at(E::lava)->Click();
+    EXPECT_EQ(ads->rewardedVideos, 1);
+    EXPECT_EQ(grid->elementSelected, E::water);
+    EXPECT_TRUE(Shown(ButtonOf(E::lava)->FindChild("go_ads")));
+    ASSERT_TRUE(ads->callbackRewardvideoDone);
+    ads->callbackRewardvideoDone();
+    EXPECT_EQ(grid->elementSelected, E::lava);
+    EXPECT_FALSE(Shown(ButtonOf(E::lava)->FindChild("go_ads")));
+    EXPECT_EQ(Toast(), "Lava");
 }
 
 // ---------------------------------------------------------------- the pump switch
@@ -265,6 +298,7 @@ TEST_F(UIGameplayTest, PauseAndSettingsOpenOnTheGameplayPopupCanvas) {
 }
 
 TEST_F(UIGameplayTest, ClearAsksFirstAndOnYesRequestsTheInterstitialAndClears) {
+    RecordingAds* ads = RecordingAds::Install(*root->adsMgr);
     grid->ChangeTileElement(4, 4, E::sand);
     ui->bt_clear->Click();
     PopupConfirmClear* confirm = root->uiMgr->popupConfirmClear;
@@ -275,12 +309,12 @@ TEST_F(UIGameplayTest, ClearAsksFirstAndOnYesRequestsTheInterstitialAndClears) {
     EXPECT_FALSE(confirm->node->ActiveSelf());
     EXPECT_FALSE(grid->_isPause);
     EXPECT_EQ(grid->TileAt(4, 4)->elementType, E::sand);
-    EXPECT_EQ(root->adsMgr->interstitialRequests, 0);
+    EXPECT_EQ(ads->interstitials, 0);
 
     // The action is set again on each showing, so yes after an earlier no still clears.
     ui->bt_clear->Click();
     confirm->FindButton("bt_confirm")->Click();
-    EXPECT_EQ(root->adsMgr->interstitialRequests, 1);
+    EXPECT_EQ(ads->interstitials, 1);
     EXPECT_EQ(grid->TileAt(4, 4)->elementType, E::air);
     EXPECT_FALSE(confirm->node->ActiveSelf());
     EXPECT_FALSE(grid->_isPause);

@@ -8,6 +8,7 @@
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
 #include "shell/general_variables.h"
+#include "recording_ads.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TEST(GameEventsTest, DefaultPauseAndResumeRunFirstAndDriveTimeScale) {
     GameMgr root;
     root.generalVariables = std::make_unique<GeneralVariables>(&root);
     root.adsMgr = std::make_unique<AdsMgr>(&root);
+    RecordingAds* ads = RecordingAds::Install(*root.adsMgr);
     GameEvents events(&root);
     float seenScale = -1;
     bool seenPause = false;
@@ -80,17 +82,17 @@ TEST(GameEventsTest, DefaultPauseAndResumeRunFirstAndDriveTimeScale) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(root.generalVariables->isPauseGame);
     // Pausing and resuming leave a shown banner alone; a restart also brings a hidden one back.
-    root.adsMgr->bannerShown = true;
+    ads->bannerShown = true;
     events.onPauseGame.Raise();
     events.onResumeGame.Raise();
-    EXPECT_TRUE(root.adsMgr->bannerShown);
-    root.adsMgr->bannerShown = false;
+    EXPECT_TRUE(ads->bannerShown);
+    ads->bannerShown = false;
     events.onPauseGame.Raise();
     events.onRestart.Raise();
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(root.generalVariables->isPauseGame);
-    EXPECT_TRUE(root.adsMgr->bannerShown);
-    EXPECT_EQ(root.adsMgr->interstitialRequests, 0);
+    EXPECT_TRUE(ads->bannerShown);
+    EXPECT_EQ(ads->interstitials, 0);
     // Without an ads manager the banner step is skipped and the rest still runs.
     root.adsMgr.reset();
     events.onPauseGame.Raise();

@@ -10,7 +10,9 @@
 #include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 #include "services/ads_mgr.h"
+#include "services/house_ad_network.h"
 #include "shell/base_ui.h"
+#include "recording_ads.h"
 #include "started_game_fixture.h"
 
 using engine::Node;
@@ -37,14 +39,18 @@ protected:
         ASSERT_EQ(screen->rectFooter, footer);
     }
     void TearDown() override {
+        HouseAdNetwork::SetBannerHeightForTests(-1);
         engine::SafeArea::ResetForTests();
         engine::Screen::SetSizeForTests(0, 0);
         StartedGameTest::TearDown();
     }
+    // Whether the ad adapter says a banner is loaded, and the banner height it gives.
     void Banner(bool loaded, float heightPixels) {
-        root->adsMgr->bannerLoaded = loaded;
-        root->adsMgr->bannerHeightPixels = heightPixels;
+        if (!ads) ads = RecordingAds::Install(*root->adsMgr);
+        ads->bannerLoaded = loaded;
+        HouseAdNetwork::SetBannerHeightForTests(heightPixels);
     }
+    RecordingAds* ads = nullptr;
 };
 
 TEST_F(FooterTest, TheFooterRisesAboveALoadedBannerAndComesBackWithout) {

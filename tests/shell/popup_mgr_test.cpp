@@ -1,5 +1,5 @@
-// The popup manager's home canvases given the scene's camera, and the prompts whose screens are
-// not built yet: asked for, they are a note in the log and nothing on screen.
+// The popup manager's home canvases given the scene's camera, and a catalogue row whose screen
+// has no template.
 
 #include <gtest/gtest.h>
 
@@ -44,37 +44,15 @@ TEST_F(PopupMgrTest, TheHomeCanvasesTakeTheFirstCameraOfTheSceneAndNoOtherCanvas
     root->mainCamera->viewportRect = {0.0f, 0.0f, 1.0f, 1.0f};
 }
 
-TEST_F(PopupMgrTest, TheRatingAndUpdatePromptsAreANoteInTheLogAndShowNothing) {
-    for (PopupName prompt : {PopupName::PopupRate, PopupName::PopupUpdateApp}) {
-        LogCapture log;
-        EXPECT_EQ(root->popupMgr->ShowPopup(prompt, CanvasType::CanvasPopupGeneral), nullptr) << EnumName(prompt);
-        EXPECT_EQ(log.Count(LogLevel::Error), 0) << EnumName(prompt);
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << EnumName(prompt);
-        ASSERT_EQ(log.lines.size(), 1u) << EnumName(prompt);
-        EXPECT_NE(log.lines[0].text.find(std::string(EnumName(prompt))), std::string::npos) << log.lines[0].text;
-        EXPECT_FALSE(root->popupMgr->CheckPopupActive(prompt));
-    }
-    // Any other screen without a template is still a fault of the build, logged as one.
+TEST_F(PopupMgrTest, EveryScreenOfTheCatalogueHasATemplateAndAMissingOneIsAnError) {
+    for (const auto& [name, info] : root->popupMgr->uiPrefabs)
+        EXPECT_TRUE(engine::Resources::HasTemplate(info.uiResoucePath)) << EnumName(name);
+    // A row whose template is missing is a fault of the build: logged, nothing shown.
+    root->popupMgr->uiPrefabs[PopupName::PopupChangeWeapon] = {nullptr, "UI/NoSuchPopup"};
     LogCapture log;
     EXPECT_EQ(root->popupMgr->ShowPopup(PopupName::PopupChangeWeapon, CanvasType::CanvasPopupGeneral), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
-}
-
-// The third launch asks for the rating prompt on the home screen: the player sees nothing of it.
-class ThirdLaunchTest : public StartedGameTest {
-protected:
-    std::unique_ptr<LogCapture> log;
-    void BeforeStart() override {
-        engine::Prefs::SetInt("sessionplay", 2);
-        log = std::make_unique<LogCapture>();
-    }
-};
-
-TEST_F(ThirdLaunchTest, TheRatingPromptIsAskedForAndOnlyNoted) {
-    Frames(3);
-    EXPECT_TRUE(log->Contains("PopupRate has no screen yet"));
-    EXPECT_EQ(log->Count(LogLevel::Error), 0);
-    EXPECT_EQ(root->popupMgr->trCanvasPopupGeneral->ChildCount(), 0);
+    EXPECT_FALSE(root->popupMgr->CheckPopupActive(PopupName::PopupChangeWeapon));
 }
 
 }  // namespace

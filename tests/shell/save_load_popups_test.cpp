@@ -21,6 +21,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "services/ads_mgr.h"
+#include "recording_ads.h"
 #include "shell/game_events.h"
 #include "shell/general_variables.h"
 #include "shell/mode_registry.h"
@@ -90,8 +91,11 @@ protected:
         ModeRegistry::Register(GameMode::Quarn, {[this] { entered.push_back("Quarn"); }, [] {}});
     }
     // The popups live on the gameplay canvases, which are on in the mode.
+    RecordingAds* ads = nullptr;
+
     void SetUp() override {
         StartedGameTest::SetUp();
+        ads = RecordingAds::Install(*root->adsMgr);
         root->sceneMgr->LoadGameplayQuarn();
         Frame();
         entered.clear();
@@ -139,7 +143,7 @@ protected:
     bool Running() const {
         return engine::Time::timeScale() == 1.0f && !root->generalVariables->isPauseGame && !root->generalVariables->isLockGameplay;
     }
-    int Interstitials() const { return root->adsMgr->interstitialRequests; }
+    int Interstitials() const { return ads->interstitials; }
     // A save into the empty or confirmed `slot` asked for just now: "Saving" at once, the save
     // half a second later with its interstitial and the grid's picture on the slot of `popup`,
     // "Save done!" at the second.

@@ -26,6 +26,7 @@
 #include "shell/scenes.h"
 #include "shell/ui_home.h"
 #include "shell/ui_mgr.h"
+#include "recording_ads.h"
 #include "shell_fixture.h"
 
 using engine::Node;
@@ -43,6 +44,12 @@ protected:
     GameMgr* root = nullptr;
     std::vector<std::string> calls;
     std::list<engine::Prefab> standIns;
+
+    // The current root's ad adapter, a recording one from the first ask on.
+    RecordingAds* Ads() {
+        auto* ads = dynamic_cast<RecordingAds*>(root->adsMgr->Adapter(AdsNetwork::Mediation));
+        return ads ? ads : RecordingAds::Install(*root->adsMgr);
+    }
 
     // Gives the current root's catalogue a template of the test's own for `name`; every showing
     // of it adds one to `showings`. The resources' templates are left as they are.
@@ -89,6 +96,7 @@ protected:
         root = GameMgr::instance;
         ASSERT_NE(root, nullptr);
         ASSERT_TRUE(root->StartupCompleted());
+        Ads();
     }
     void TearDown() override {
         ModeRegistry::Clear();
@@ -97,8 +105,7 @@ protected:
     }
     // What the mode's entry sees of the state the loader set before calling it.
     void Enter(const std::string& name) {
-        auto& ads = *root->adsMgr;
-        calls.push_back("enter " + name + (ads.bannerShown ? " banner" : " no-banner") +
+        calls.push_back("enter " + name + (Ads()->bannerShown ? " banner" : " no-banner") +
                         (root->generalVariables->isLockGameplay ? " locked" : "") +
                         (root->popupMgr->trCanvasHome->ActiveSelf() ? " home-canvas" : ""));
     }
@@ -137,7 +144,7 @@ TEST_F(ScreensTest, EachLoaderShowsItsToolbarAndCallsTheModeEntryLast) {
         EXPECT_EQ(Shown(c.toolbar)->Parent(), root->popupMgr->trCanvasGameplay);
         EXPECT_EQ(Shown(PopupName::UIHome), nullptr);
         root->sceneMgr->LoadSceneHome();
-        EXPECT_FALSE(root->adsMgr->bannerShown);
+        EXPECT_FALSE(Ads()->bannerShown);
         EXPECT_EQ(Shown(c.toolbar), nullptr);
         ASSERT_NE(Shown(PopupName::UIHome), nullptr);
         EXPECT_TRUE(root->popupMgr->trCanvasHome->ActiveSelf());
@@ -325,12 +332,12 @@ TEST_F(ScreensTest, PauseFreezesAndLocksResumeAndHomeRestore) {
 
     calls.clear();
     pause = root->popupMgr->ShowPopup(PopupName::PopupPause, CanvasType::CanvasPopupGameplay);
-    const int interstitials = root->adsMgr->interstitialRequests;
+    const int interstitials = Ads()->interstitials;
     pause->GetComponent<PopupPause>()->FindButton("bt_home")->Click();
     EXPECT_EQ(calls, std::vector<std::string>{"leave Quarn"});
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_NE(Shown(PopupName::UIHome), nullptr);
-    EXPECT_EQ(root->adsMgr->interstitialRequests, interstitials + 1);
+    EXPECT_EQ(Ads()->interstitials, interstitials + 1);
     EXPECT_FALSE(root->generalVariables->isLockGameplay);
 }
 

@@ -6,6 +6,7 @@
 #include "lifebox/dot_templates.h"
 #include "lifebox/life_box_frame.h"
 #include "lifebox/mirel_dust_mgr.h"
+#include "lifebox/plant_templates.h"
 #include "lifebox/ui_gameplay_mirel.h"
 #include "shell/mode_registry.h"
 #include "shell/scenes.h"
@@ -60,6 +61,7 @@ MirelDustMgr* BuildLifeboxScene(float screenWidthWorld) {
 void RegisterLifeboxContent() {
     RegisterMatterDotTemplates();
     RegisterAnimalTemplates();
+    RegisterPlantTemplates();
     RegisterUIGameplayMirelTemplate();
     ModeRegistry::Register(GameMode::LifeBox, {[] {
                                                    if (MirelDustMgr::instance) MirelDustMgr::instance->EnterGamelay();

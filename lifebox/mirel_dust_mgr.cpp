@@ -14,6 +14,7 @@
 #include "engine/scene/random.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
+#include "lifebox/liana.h"
 #include "lifebox/life_box_frame.h"
 #include "shell/game_config.h"
 #include "shell/game_events.h"
@@ -422,7 +423,13 @@ engine::Routine MirelDustMgr::ieEraser() {
                      engine::Physics2D::OverlapCircleAll(p, radiusEraser, LayermaskMgr::maskTriggerEraser())) {
                     // An object that an earlier removal of this step took away is passed over.
                     if (!collider->IsInWorld()) continue;
-                    SimplePool::Despawn(ObjectOf(collider));
+                    Node* object = ObjectOf(collider);
+                    // A liana loses only its pieces near the pointer.
+                    if (object->tag == Tags::ElementTag_Liana) {
+                        if (auto* liana = object->GetComponent<LianaElement>()) liana->CheckClearFromPos(p, radiusEraser);
+                        continue;
+                    }
+                    SimplePool::Despawn(object);
                 }
             }
         }

@@ -65,7 +65,7 @@ private:
 
 // A fixed scatter (the same picture every run).
 unsigned Hash(int x, int y) {
-    unsigned v = static_cast<unsigned>(x * 374761393) ^ static_cast<unsigned>(y * 668265263);
+    unsigned v = (static_cast<unsigned>(x) * 374761393u) ^ (static_cast<unsigned>(y) * 668265263u);
     v = (v ^ (v >> 13)) * 1274126177u;
     return v ^ (v >> 16);
 }

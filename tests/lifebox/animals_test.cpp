@@ -253,6 +253,21 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(EnumName(info.param.biter)) + "Bites" + std::string(EnumName(info.param.victim));
     });
 
+TEST_F(BiteTest, ABiterFacingRightBitesOnItsRight) {
+    BitingAnimal* tiger = Biter(Kind::Tiger);
+    const glm::vec2 leftMouth = Mouth(tiger);
+    tiger->SetFacingLeft(false);
+    const glm::vec2 rightMouth = Mouth(tiger);
+    EXPECT_NEAR(rightMouth.x, -leftMouth.x, 1e-5f);
+    BaseAnimal* behind = PlaceAnimal(Kind::Dog, leftMouth);
+    BaseAnimal* ahead = PlaceAnimal(Kind::Cat, rightMouth);
+    Hold(behind);
+    Hold(ahead);
+    tiger->CheckAttack();
+    EXPECT_TRUE(behind->node->ActiveSelf());
+    EXPECT_FALSE(ahead->node->ActiveSelf());
+}
+
 TEST_F(BiteTest, WithNothingAtTheMouthTheBiteDoesNothing) {
     BitingAnimal* dinosaur = Biter(Kind::Dinosaur);
     dinosaur->cntdown_lifetime = 5.0f;

@@ -4,6 +4,7 @@
 #include "engine/scene/node.h"
 #include "lifebox/animal_templates.h"
 #include "lifebox/dot_templates.h"
+#include "lifebox/human_templates.h"
 #include "lifebox/life_box_frame.h"
 #include "lifebox/mirel_dust_mgr.h"
 #include "lifebox/plant_templates.h"
@@ -61,6 +62,7 @@ MirelDustMgr* BuildLifeboxScene(float screenWidthWorld) {
 void RegisterLifeboxContent() {
     RegisterMatterDotTemplates();
     RegisterAnimalTemplates();
+    RegisterHumanTemplates();
     RegisterPlantTemplates();
     RegisterUIGameplayMirelTemplate();
     ModeRegistry::Register(GameMode::LifeBox, {[] {

@@ -1,5 +1,5 @@
-// The life-box screen's template: the top bar, the strip of element buttons with the eraser and
-// clear at its end, the floor marker and the toast.
+// The life-box screen's template: the top bar, the strip of buttons that scrolls sideways (the
+// eraser and clear first, then every kind with its own picture), the floor marker and the toast.
 
 #include <memory>
 #include <string>
@@ -13,13 +13,18 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_sprites.h"
 #include "engine/ui/ui_style.h"
 #include "engine/ui/ui_text.h"
+#include "lifebox/animal_art.h"
 #include "lifebox/dot_art.h"
+#include "lifebox/human_art.h"
+#include "lifebox/plant_art.h"
 #include "lifebox/ui_gameplay_mirel.h"
 #include "shell/art/drawings.h"
 #include "shell/game_config.h"
@@ -31,17 +36,20 @@ namespace {
 
 using K = DotElementType;
 
-// The layout, in canvas units.
+// The layout, in canvas units. The strip's height (with the bar under it) is what the box leaves
+// free at the bottom before the first resize (LifeBoxLayout).
 constexpr float kTopBarHeight = 200.0f;
 constexpr float kStripHeight = 359.0f;
 constexpr float kStripBottom = 5.0f;  // the bar under the strip, with no banner shown
-constexpr glm::vec2 kCell{138, 162};
-constexpr glm::vec2 kSpacing{8, 11};
-constexpr int kColumns = 7;
-constexpr float kIcon = 76;
-constexpr float kLabel = 62;
+// A column of the strip is UIGameplayMirel::kSpacingItem wide: a button and the gap after it.
+constexpr glm::vec2 kCell{180, 160};
+constexpr glm::vec2 kSpacing{UIGameplayMirel::kSpacingItem - kCell.x, 12};
+constexpr float kPadLeft = 8, kPadTop = 14, kPadBottom = 13;
+constexpr glm::vec2 kIcon{100, 84};
+constexpr float kLabel = 54;
 constexpr int kLabelFont = 28;
 constexpr int kLabelFontMin = 22;
+constexpr glm::vec2 kBadge{60, 46};
 
 RectTransform* Rect(Node* n) { return RectTransform::Of(n); }
 
@@ -84,19 +92,43 @@ std::shared_ptr<Sprite> ClearIcon() {
     return sprite;
 }
 
-// The kind's picture: the dot it places.
+// The badge of a kind locked behind a video: a warm tag with a white play mark.
+std::shared_ptr<Sprite> VideoBadge() {
+    static auto sprite = Paint({"oooooooooooo", "oooowoooooooo", "oooowwwoooooo", "oooowwwwwoooo", "oooowwwoooooo",
+                                "oooowoooooooo", "oooooooooooo"},
+                               {{'o', 0xff8a3d}, {'w', 0xffffff}}, "VideoBadge");
+    return sprite;
+}
+
+// The kind's own picture: the dot, creature or seed it places, standing still.
 std::shared_ptr<Sprite> ElementIcon(K kind) {
+    using human_art::Figure;
     switch (kind) {
         case K::Water: return dot_art::Water(0);
         case K::Fire: return dot_art::Fire(0);
         case K::Stone: return dot_art::Stone();
+        case K::Male: return human_art::Icon(Figure::Man);
+        case K::Female: return human_art::Icon(Figure::Woman);
+        case K::Ladybug: return animal_art::LadybugFly()[0];
+        case K::Bird: return animal_art::BirdFly()[0];
+        case K::SeedTree: return plant_art::SeedTree();
         case K::GunPowder: return dot_art::Gunpowder(0);
         case K::Vapor: return dot_art::Vapor();
+        case K::GoldFish: return animal_art::GoldfishSwim()[0];
+        case K::SeedGrass: return plant_art::SeedGrass();
+        case K::FlowerSeed: return plant_art::FlowerSeed();
         case K::Bomb: return dot_art::Bomb();
+        case K::Dog: return animal_art::DogIdle(animal_art::DogCoat::Brown)[0];
+        case K::Cat: return animal_art::CatIdle()[0];
+        case K::Chicken: return animal_art::ChickenIdle()[0];
+        case K::Dinosaur: return animal_art::DinosaurIdle()[0];
+        case K::Shark: return animal_art::SharkSwim()[0];
         case K::PetFood: return dot_art::PetFood();
         case K::Acid: return dot_art::Acid(0);
         case K::Toxic: return dot_art::Toxic(0);
+        case K::LianaSeed: return plant_art::LianaSeed();
         case K::Thunder: return art::Thunder(0);
+        case K::Tiger: return animal_art::TigerIdle()[0];
         case K::Virus: return dot_art::Virus();
         default: return nullptr;
     }
@@ -107,7 +139,7 @@ Button* StripButton(Node* content, const char* name, const std::string& label, s
     Node* face = button->node->FindChild("face");
 
     RectTransform* image = RectTransform::Require(Node::Create("icon", face));
-    image->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {kIcon, kIcon});
+    image->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -8}, kIcon);
     auto* picture = image->node->AddComponent<UIImage>();
     picture->sprite = std::move(icon);
     picture->preserveAspect = true;
@@ -125,6 +157,19 @@ Button* StripButton(Node* content, const char* name, const std::string& label, s
     return button;
 }
 
+void ElementButton(Node* content, const UIGameplayMirel::ElementButton& b) {
+    Button* button = StripButton(content, b.childName, GameConfig::dictNameLifeBoxElement().Get(b.elementType, std::string()),
+                                 ElementIcon(b.elementType));
+    // The video badge in the corner, shown while the kind is locked.
+    RectTransform* badge = RectTransform::Require(Node::Create("go_ads", button->node));
+    badge->Set({1, 1}, {1, 1}, {1, 1}, {-4, -4}, kBadge);
+    auto* image = badge->node->AddComponent<UIImage>();
+    image->sprite = VideoBadge();
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    badge->node->SetActive(false);
+}
+
 void BuildTopBar(Node* root) {
     UIImage* header = UIFactory::MakePanel(root, "header", {1080, kTopBarHeight});
     Rect(header->node)->Set({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kTopBarHeight});
@@ -139,20 +184,32 @@ void BuildStrip(Node* root) {
     UIImage* footer = UIFactory::MakePanel(root, "footer", {0, kStripHeight});
     Rect(footer->node)->Set({0, 0}, {1, 0}, {0.5f, 0}, {0, kStripBottom}, {0, kStripHeight});
 
-    RectTransform* content = UIFactory::MakeInset(footer->node, "ContentElement", {0, 0, 0, 0});
+    // The strip scrolls sideways under a mask; a press between the buttons still reaches it.
+    RectTransform* view = UIFactory::MakeInset(footer->node, "Scroll View", {6, 0, 6, 0});
+    auto* hit = view->node->AddComponent<UIImage>();
+    hit->color = Color::Clear();
+    view->node->AddComponent<RectMask>();
+
+    RectTransform* content = RectTransform::Require(Node::Create("ContentElement", view->node));
+    // Its width is set by the screen (UIGameplayMirel::ContentWidth), its height is the strip's.
+    content->Set({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     auto* grid = content->node->AddComponent<GridLayoutGroup>();
-    grid->padding = {12, 12, 16, 12};
+    grid->padding = {kPadLeft, 0, kPadTop, kPadBottom};
     grid->cellSize = kCell;
     grid->spacing = kSpacing;
-    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = kColumns;
-    grid->childAlignment = Alignment::MiddleCenter;
-    for (const UIGameplayMirel::ElementButton& b : UIGameplayMirel::ElementButtons())
-        StripButton(content->node, b.childName, GameConfig::dictNameLifeBoxElement().Get(b.elementType, std::string()),
-                    ElementIcon(b.elementType));
+    grid->startAxis = GridLayoutGroup::Axis::Vertical;
+    grid->constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    grid->constraintCount = 2;
+    // The tools in the first column, always in reach; the kinds after them.
     StripButton(content->node, "bt_eraser", "Eraser", EraserIcon());
     StripButton(content->node, "bt_clear", "Clear", ClearIcon());
-    grid->Apply();
+    for (const UIGameplayMirel::ElementButton& b : UIGameplayMirel::ElementButtons()) ElementButton(content->node, b);
+
+    auto* scroll = view->node->AddComponent<ScrollRect>();
+    scroll->content = content;
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    scroll->movementType = ScrollRect::MovementType::Elastic;
 
     // The box's floor: the strip's top edge.
     RectTransform* floor = RectTransform::Require(Node::Create("floorPoint", footer->node));

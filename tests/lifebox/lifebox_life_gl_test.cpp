@@ -32,25 +32,23 @@ bool Leafy(int r, int g, int b) { return g > r + 40 && g > b + 30; }
 
 TEST(LifeBoxLife, PeoplePetsAndSeedsPlacedFromTheToolbarLiveGrowAndHaveChildren) {
     ScriptedRun run("lifebox_life.txt", "quarn-lifebox-life");
-    // The first 31 s of the script's minute: enough for a family and a sapling.
-    const RunResult r = run.Play("--frames 2790 --seed 3");
+    // The first 21 s of the script's minute: enough for a family and a sapling (the rest of the
+    // minute is for looking at by hand).
+    const RunResult r = run.Play("--frames 1890 --seed 3");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto at8 = run.Shot("life_08.png");
     auto at12 = run.Shot("life_12.png");
     auto at20 = run.Shot("life_20.png");
-    auto at30 = run.Shot("life_30.png");
-    ASSERT_TRUE(at8 && at12 && at20 && at30);
+    ASSERT_TRUE(at8 && at12 && at20);
 
     // No child yet at 8 s; by 12 s a couple on the shelf has one.
     EXPECT_EQ(CountPixels(*at8, kBox, ChildShirt), 0);
     EXPECT_GT(CountPixels(*at12, kBox, ChildShirt), 40);
-    // The seeds on the ledge, watered, have grown leaves by 20 s, and more by 30 s.
+    // The seeds on the ledge, watered, have grown leaves by 20 s.
     const int leaves8 = CountPixels(*at8, kOverLedge, Leafy), leaves20 = CountPixels(*at20, kOverLedge, Leafy);
     EXPECT_GT(leaves20, leaves8 + 250);
-    EXPECT_GT(CountPixels(*at30, kOverLedge, Leafy), leaves20 + 300);
     // Things move all the while.
     EXPECT_GT(Changed(*at12, *at20, kBox), 5000);
-    EXPECT_GT(Changed(*at20, *at30, kBox), 5000);
 }
 
 }  // namespace

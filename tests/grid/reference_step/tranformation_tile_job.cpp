@@ -1,0 +1,152 @@
+#include "tests/grid/reference_step/tranformation_tile_job.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "tests/grid/reference_step/element_rules.h"
+#include "tests/grid/reference_step/step_primitives.h"
+#include "grid/sim/xorshift.h"
+
+namespace reference_step {
+
+namespace {
+
+constexpr int Index(ElementType type) { return static_cast<int>(type); }
+
+constexpr ElementRuleTable MakeElementRules() {
+    ElementRuleTable table{};  // air, diamond and brick keep null: no rule
+    table[Index(ElementType::sand)] = SandRule;
+    table[Index(ElementType::ash)] = AshRule;
+    table[Index(ElementType::snow)] = SnowRule;
+    table[Index(ElementType::soil)] = SoilRule;
+    table[Index(ElementType::gunpowder)] = GunpowderRule;
+    table[Index(ElementType::fireworkPowder)] = FireworkPowderRule;
+    table[Index(ElementType::water)] = WaterRule;
+    table[Index(ElementType::acid)] = AcidRule;
+    table[Index(ElementType::petrol)] = PetrolRule;
+    table[Index(ElementType::NaOH)] = NaOHRule;
+    table[Index(ElementType::lava)] = LavaRule;
+    table[Index(ElementType::ice)] = IceRule;
+    table[Index(ElementType::liquidNitrogen)] = LiquidNitrogenRule;
+    table[Index(ElementType::freezeSolid)] = FreezeSolidRule;
+    table[Index(ElementType::glass)] = GlassRule;
+    table[Index(ElementType::meltingGlass)] = MeltingGlassRule;
+    table[Index(ElementType::vapor)] = VaporRule;
+    table[Index(ElementType::acidGas)] = AcidGasRule;
+    table[Index(ElementType::methane)] = MethaneRule;
+    table[Index(ElementType::neon)] = NeonRule;
+    table[Index(ElementType::Nitrogen)] = NitrogenRule;
+    table[Index(ElementType::fire)] = FireRule;
+    table[Index(ElementType::flame)] = FlameRule;
+    table[Index(ElementType::wood)] = WoodRule;
+    table[Index(ElementType::treeWood)] = TreeWoodRule;
+    table[Index(ElementType::coal)] = CoalRule;
+    table[Index(ElementType::candleWick)] = CandleWickRule;
+    table[Index(ElementType::spark)] = SparkRule;
+    table[Index(ElementType::fireWork)] = FireWorkRule;
+    table[Index(ElementType::tnt)] = TntRule;
+    table[Index(ElementType::Sodium)] = SodiumRule;
+    table[Index(ElementType::grassSeed)] = GrassSeedRule;
+    table[Index(ElementType::sproutGrass)] = SproutGrassRule;
+    table[Index(ElementType::flowerSeed)] = FlowerSeedRule;
+    table[Index(ElementType::sproutFlower)] = SproutFlowerRule;
+    table[Index(ElementType::petal)] = PetalRule;
+    table[Index(ElementType::sproutLiana)] = SproutLianaRule;
+    table[Index(ElementType::lianaSeed)] = LianaSeedRule;
+    table[Index(ElementType::lotusSeed)] = LotusSeedRule;
+    table[Index(ElementType::sproutLotus)] = SproutLotusRule;
+    table[Index(ElementType::lotus)] = LotusRule;
+    table[Index(ElementType::lotusLeaf)] = LotusLeafRule;
+    table[Index(ElementType::thunder)] = ThunderRule;
+    table[Index(ElementType::pumpThunder)] = PumpThunderRule;
+    table[Index(ElementType::thunderPoint)] = ThunderPointRule;
+    table[Index(ElementType::blackHole)] = BlackHoleRule;
+    table[Index(ElementType::bomb)] = BombRule;
+    table[Index(ElementType::meteor)] = MeteorRule;
+    table[Index(ElementType::nuclearBomb)] = NuclearBombRule;
+    table[Index(ElementType::simpleColor)] = SimpleColorRule;
+    table[Index(ElementType::grenade)] = GrenadeRule;
+    table[Index(ElementType::ant)] = AntRule;
+    table[Index(ElementType::fish)] = FishRule;
+    table[Index(ElementType::butterfly)] = ButterflyRule;
+    table[Index(ElementType::metal)] = MetalRule;
+    table[Index(ElementType::pumpWater)] = PumpWaterRule;
+    table[Index(ElementType::pumpFire)] = PumpFireRule;
+    table[Index(ElementType::pumpAcid)] = PumpAcidRule;
+    table[Index(ElementType::pumpSand)] = PumpSandRule;
+    table[Index(ElementType::pumpSnow)] = PumpSnowRule;
+    table[Index(ElementType::pumpGunpowder)] = PumpGunpowderRule;
+    table[Index(ElementType::pumpPetrol)] = PumpPetrolRule;
+    table[Index(ElementType::pumpMethane)] = PumpMethaneRule;
+    table[Index(ElementType::pumpSoil)] = PumpSoilRule;
+    table[Index(ElementType::pumpLava)] = PumpLavaRule;
+    table[Index(ElementType::pumpFireworkPowder)] = PumpFireworkPowderRule;
+    table[Index(ElementType::pumpNeon)] = PumpNeonRule;
+    table[Index(ElementType::pumpFlame)] = PumpFlameRule;
+    return table;
+}
+
+constexpr ElementRuleTable kElementRules = MakeElementRules();
+
+// The highest element value a visit dispatches on (values outside 1 .. kLastElement are skipped).
+constexpr std::int32_t kLastElement = EnumCount<ElementType> - 1;
+
+// How many visits ahead the cells are fetched.
+constexpr int kPrefetchDistance = 32;
+
+// Asks for both cache lines a record may span, for writing.
+inline void Prefetch(const BaseElement* cell) {
+    __builtin_prefetch(cell, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(cell) + sizeof(BaseElement) - 1, 1);
+}
+
+}  // namespace
+
+const ElementRuleTable& ElementRules() { return kElementRules; }
+
+void TranformationTileJob::Execute() { Execute(kElementRules); }
+
+void TranformationTileJob::Execute(const ElementRuleTable& rules) {
+    if (width <= 0 || height <= 0) return;
+    const std::int64_t cells = static_cast<std::int64_t>(width) * height;
+    if (cells > INT_MAX) return;
+    if (arrayTiles == nullptr || shuffleIndexs == nullptr || nearbyIndexs == nullptr || indexAroundTiles == nullptr)
+        return;
+    const int n = static_cast<int>(cells);
+
+    // (rdNumber + shuffleIndexs[i]) mod n, with the rotation reduced once per frame; an entry
+    // outside 0 .. n - 1 (not a permutation entry) takes the full modulo.
+    const int rotation = static_cast<int>(((static_cast<std::int64_t>(rdNumber) % n) + n) % n);
+    const auto visitIndex = [&](int i) {
+        const int shuffled = shuffleIndexs[i];
+        if (static_cast<unsigned>(shuffled) < static_cast<unsigned>(n)) {
+            const int index = shuffled + rotation;
+            return index >= n ? index - n : index;
+        }
+        const std::int64_t sum = static_cast<std::int64_t>(rdNumber) + shuffled;
+        return static_cast<int>(((sum % n) + n) % n);
+    };
+
+    for (int i = 0; i < n; ++i) {
+        // The order is random over the whole array, so nearly every visit misses the cache: ask
+        // early for the cell of a later visit and for the cell below it, which most rules read.
+        if (i + kPrefetchDistance < n) {
+            const int ahead = visitIndex(i + kPrefetchDistance);
+            Prefetch(arrayTiles + ahead);
+            if (ahead >= width) Prefetch(arrayTiles + (ahead - width));
+        }
+        const int index = visitIndex(i);
+
+        const auto type = static_cast<std::int32_t>(arrayTiles[index].elementType);
+        if (type < 1 || type > kLastElement) continue;
+        const ElementRule rule = rules[static_cast<std::size_t>(type)];
+        if (rule == nullptr) continue;
+
+        Visit visit(*this, index,
+                    XorShift32::FromSeed(static_cast<std::uint32_t>(rdNumber) + static_cast<std::uint32_t>(i)));
+        rule(visit);
+        visit.WriteBack();
+    }
+}
+
+}  // namespace reference_step

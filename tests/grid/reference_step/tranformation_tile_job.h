@@ -1,0 +1,80 @@
+#pragma once
+// The reference copy of the simulation step (see README.md beside this file).
+// The simulation step: advances the whole falling-sand grid by one step in place. The grid
+// manager fills the fields with views of its own arrays before every run (the job owns nothing
+// and keeps nothing between runs), then calls Execute on one worker and waits for it.
+
+#include <array>
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+
+#include "grid/sim/base_element.h"
+#include "grid/sim/rgba32.h"
+#include "shell/enums.h"
+
+namespace reference_step {
+
+// A read-only view of one element palette. Entry lookups are range-checked, so a damaged counter
+// used as an entry never reads outside the array.
+struct Palette {
+    const RGBA32* colors = nullptr;
+    int count = 0;
+
+    // Entry k, clamped to the palette (transparent black when the palette is empty).
+    RGBA32 At(int k) const {
+        if (colors == nullptr || count <= 0) return RGBA32{0, 0, 0, 0};
+        if (k < 0) k = 0;
+        if (k >= count) k = count - 1;
+        return colors[k];
+    }
+};
+
+struct Visit;
+// The rule of one element: runs on a visit of a cell of that element.
+using ElementRule = void (*)(Visit&);
+// One rule per ElementType value; a null entry means the element has no rule.
+using ElementRuleTable = std::array<ElementRule, EnumCount<ElementType>>;
+
+struct TranformationTileJob {
+    // Number of sprite slots (bombs, meteors, nuclear bombs): the length of the three slot arrays.
+    static constexpr int kSpriteSlotCount = 30;
+
+    BaseElement* arrayTiles = nullptr;             // width * height cells, (x, y) at x + y * width
+    const glm::ivec2* nearbyIndexs = nullptr;      // 8 offsets, indexed by GravityDirection
+    int width = 0;
+    int height = 0;
+    int rdNumber = 0;                              // the frame's random number
+    bool* indexObjectScreenLayeer = nullptr;       // kSpriteSlotCount slot-alive flags
+    int* posXobjects = nullptr;                    // kSpriteSlotCount cell columns
+    int* posYobjects = nullptr;                    // kSpriteSlotCount cell rows
+
+    Palette Color32Air, Color32Water, Color32Fire, Color32Vapor, Color32Diamond, Color32Wood, Color32Ash,
+        Color32Brick, Color32Acid, Color32Sand, Color32Ice, Color32Snow, Color32Spark, Color32Soil, Color32Grass,
+        Color32Flower, Color32Lava, Color32Thunder, Color32Gunpowder, Color32Petrol, Color32Methane,
+        Color32FireworkPowder, Color32Firework, Color32Neon, Color32Liana, Color32NaOH, Color32Lotus,
+        Color32LotusLeaf, Color32SproutLotus, Color32Nitrogen, Color32Glass, Color32MeltingGlass, Color32Flame;
+
+    const glm::ivec2* indexAroundTiles = nullptr;  // the 8 surrounding offsets, in scan order
+    const int* shuffleIndexs = nullptr;            // a permutation of 0 .. width * height - 1
+
+    // One step of the whole grid with the element rules of the game.
+    void Execute();
+    // One step with the given rules in place of the game's (tests observe and drive the frame so).
+    void Execute(const ElementRuleTable& rules);
+};
+
+// The neighbour offsets by GravityDirection for the grid's gravity Down:
+// Left, Right, Up, Down, UpLeft, UpRight, DownLeft, DownRight.
+inline constexpr std::array<glm::ivec2, 8> kNearbyIndexsGravityDown = {
+    glm::ivec2{-1, 0}, glm::ivec2{1, 0},  glm::ivec2{0, 1},   glm::ivec2{0, -1},
+    glm::ivec2{-1, 1}, glm::ivec2{1, 1},  glm::ivec2{-1, -1}, glm::ivec2{1, -1},
+};
+
+// The eight surrounding cells in the fixed order rules scan them.
+inline constexpr std::array<glm::ivec2, 8> kIndexAroundTiles = {
+    glm::ivec2{0, -1}, glm::ivec2{-1, -1}, glm::ivec2{-1, 0}, glm::ivec2{-1, 1},
+    glm::ivec2{0, 1},  glm::ivec2{1, 1},   glm::ivec2{1, 0},  glm::ivec2{1, -1},
+};
+
+}  // namespace reference_step

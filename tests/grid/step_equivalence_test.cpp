@@ -1,0 +1,283 @@
+// The game's simulation step against the reference step kept in tests/grid/reference_step: long
+// seeded runs of every sample scene and a soak with every element, compared after every step,
+// record by record and field by field, with the sprite slots and the colours the texture gets.
+// Under the sanitizers the runs are shorter.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "grid/sim/apply_color_job.h"
+#include "grid/sim/base_element.h"
+#include "grid/sim/sample_scenes.h"
+#include "grid/sim/tranformation_tile_job.h"
+#include "grid/sim/xorshift.h"
+#include "tests/grid/reference_step/tranformation_tile_job.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStepScale = 10;  // the sanitizer build runs a tenth of the steps
+#else
+constexpr int kStepScale = 1;
+#endif
+
+constexpr int kSlots = TranformationTileJob::kSpriteSlotCount;
+constexpr int kPaletteSize = 64;
+constexpr int kPalettes = 33;
+
+// What one step reads and writes besides the palettes: the cells and the sprite slots.
+struct StepState {
+    std::vector<BaseElement> tiles;
+    std::array<bool, kSlots> alive{};
+    std::array<int, kSlots> posX{}, posY{};
+};
+
+// Every palette field of a step job in declaration order (both jobs declare the same fields).
+template <class Job>
+auto Palettes(Job& job) {
+    return std::array{&job.Color32Air,         &job.Color32Water,     &job.Color32Fire,
+                      &job.Color32Vapor,       &job.Color32Diamond,   &job.Color32Wood,
+                      &job.Color32Ash,         &job.Color32Brick,     &job.Color32Acid,
+                      &job.Color32Sand,        &job.Color32Ice,       &job.Color32Snow,
+                      &job.Color32Spark,       &job.Color32Soil,      &job.Color32Grass,
+                      &job.Color32Flower,      &job.Color32Lava,      &job.Color32Thunder,
+                      &job.Color32Gunpowder,   &job.Color32Petrol,    &job.Color32Methane,
+                      &job.Color32FireworkPowder, &job.Color32Firework, &job.Color32Neon,
+                      &job.Color32Liana,       &job.Color32NaOH,      &job.Color32Lotus,
+                      &job.Color32LotusLeaf,   &job.Color32SproutLotus, &job.Color32Nitrogen,
+                      &job.Color32Glass,       &job.Color32MeltingGlass, &job.Color32Flame};
+}
+
+// Both steps over their own copy of the same grid, with the same permutation and palettes.
+class TwinGrids {
+public:
+    TwinGrids(int width, int height, std::vector<BaseElement> cells)
+        : width_(width), height_(height), shuffle_(MakeSampleShuffle(width * height)) {
+        fast_.tiles = cells;
+        reference_.tiles = std::move(cells);
+        // Entry k of palette p has red k and green p, so a wrong palette or entry shows.
+        for (int p = 0; p < kPalettes; ++p)
+            for (int k = 0; k < kPaletteSize; ++k)
+                colors_[static_cast<std::size_t>(p)][static_cast<std::size_t>(k)] =
+                    RGBA32{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(p), 7, 255};
+        Wire(fastJob_, fast_);
+        Wire(referenceJob_, reference_);
+        pixels_.resize(fast_.tiles.size());
+    }
+
+    StepState& Fast() { return fast_; }
+    StepState& Reference() { return reference_; }
+
+    // One step of each with the same frame number.
+    void Step(int rdNumber) {
+        fastJob_.rdNumber = rdNumber;
+        referenceJob_.rdNumber = rdNumber;
+        fastJob_.Execute();
+        referenceJob_.Execute();
+    }
+
+    // Empty when the two grids, their sprite slots and the fast grid's texture colours agree;
+    // otherwise the first differences.
+    std::string Differences() {
+        std::ostringstream out;
+        int reported = 0;
+        const auto note = [&](int index, const char* field, long long fast, long long reference) {
+            if (reported++ < 6)
+                out << "cell " << index << " (" << index % width_ << ", " << index / width_ << ") " << field
+                    << ": " << fast << " vs reference " << reference << "; ";
+        };
+        for (std::size_t i = 0; i < fast_.tiles.size(); ++i) {
+            const BaseElement& a = fast_.tiles[i];
+            const BaseElement& b = reference_.tiles[i];
+            const int index = static_cast<int>(i);
+#define QUARN_SAME(field) \
+    if (a.field != b.field) note(index, #field, static_cast<long long>(a.field), static_cast<long long>(b.field))
+            QUARN_SAME(x);
+            QUARN_SAME(y);
+            QUARN_SAME(elementType);
+            QUARN_SAME(substanceState);
+            QUARN_SAME(color.r);
+            QUARN_SAME(color.g);
+            QUARN_SAME(color.b);
+            QUARN_SAME(color.a);
+            QUARN_SAME(density);
+            QUARN_SAME(temperature);
+            QUARN_SAME(thermalConductivity);
+            QUARN_SAME(rdSeed);
+            QUARN_SAME(para0);
+            QUARN_SAME(para1);
+            QUARN_SAME(para2);
+            QUARN_SAME(para3);
+            QUARN_SAME(para4);
+            QUARN_SAME(para5);
+            QUARN_SAME(para6);
+            QUARN_SAME(para7);
+            QUARN_SAME(para8);
+            QUARN_SAME(paraConductivity);
+            QUARN_SAME(isCanCorrode);
+            QUARN_SAME(isFire);
+#undef QUARN_SAME
+        }
+        for (int s = 0; s < kSlots; ++s) {
+            const auto k = static_cast<std::size_t>(s);
+            if (fast_.alive[k] != reference_.alive[k] || fast_.posX[k] != reference_.posX[k] ||
+                fast_.posY[k] != reference_.posY[k])
+                out << "sprite slot " << s << ": alive " << fast_.alive[k] << " at (" << fast_.posX[k] << ", "
+                    << fast_.posY[k] << ") vs reference " << reference_.alive[k] << " at (" << reference_.posX[k]
+                    << ", " << reference_.posY[k] << "); ";
+        }
+        const ApplyColor32TileJob copy{pixels_.data(), fast_.tiles.data(), static_cast<int>(pixels_.size())};
+        copy.Execute();
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            const RGBA32 p = pixels_[i], c = reference_.tiles[i].color;
+            if (p.r != c.r || p.g != c.g || p.b != c.b || p.a != c.a) {
+                out << "pixel " << i << " differs from the reference cell's colour; ";
+                break;
+            }
+        }
+        if (reported > 6) out << "(" << reported << " differences in all)";
+        return out.str();
+    }
+
+private:
+    template <class Job>
+    void Wire(Job& job, StepState& state) {
+        job.arrayTiles = state.tiles.data();
+        job.nearbyIndexs = kNearbyIndexsGravityDown.data();
+        job.indexAroundTiles = kIndexAroundTiles.data();
+        job.width = width_;
+        job.height = height_;
+        job.indexObjectScreenLayeer = state.alive.data();
+        job.posXobjects = state.posX.data();
+        job.posYobjects = state.posY.data();
+        job.shuffleIndexs = shuffle_.data();
+        const auto palettes = Palettes(job);
+        for (std::size_t p = 0; p < palettes.size(); ++p) {
+            palettes[p]->colors = colors_[p].data();
+            palettes[p]->count = kPaletteSize;
+        }
+    }
+
+    int width_, height_;
+    std::vector<int> shuffle_;
+    std::array<std::array<RGBA32, kPaletteSize>, kPalettes> colors_{};
+    StepState fast_, reference_;
+    TranformationTileJob fastJob_;
+    reference_step::TranformationTileJob referenceJob_;
+    std::vector<RGBA32> pixels_;
+};
+
+// The frame numbers of a run, as the grid manager draws them (1 .. 99999).
+class FrameNumbers {
+public:
+    explicit FrameNumbers(std::uint32_t seed) : r_(XorShift32::FromSeed(seed)) {}
+    int Next() { return r_.NextInt(1, 100000); }
+
+private:
+    XorShift32 r_;
+};
+
+// Cells that differ in element from `before`: a run that changed nothing would prove nothing.
+int ChangedCells(const std::vector<BaseElement>& before, const std::vector<BaseElement>& after) {
+    int n = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) n += before[i].elementType != after[i].elementType;
+    return n;
+}
+
+struct SceneRun {
+    const char* name;
+    SampleScene scene;
+    int width, height, steps;
+};
+
+class StepEquivalence : public ::testing::TestWithParam<SceneRun> {};
+
+TEST_P(StepEquivalence, EveryStepMatchesTheReference) {
+    const SceneRun& run = GetParam();
+    const std::vector<BaseElement> start = MakeSampleScene(run.scene, run.width, run.height);
+    TwinGrids grids(run.width, run.height, start);
+    FrameNumbers frames(static_cast<std::uint32_t>(run.width * 31 + run.height));
+    const int steps = run.steps / kStepScale > 0 ? run.steps / kStepScale : 1;
+    for (int step = 1; step <= steps; ++step) {
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
+    }
+    if (run.scene != SampleScene::Empty) {
+        EXPECT_GT(ChangedCells(start, grids.Fast().tiles), 0);
+    }
+}
+
+const SceneRun kSceneRuns[] = {
+    {"PhoneEmpty", SampleScene::Empty, 231, 428, 50},    {"PhoneSand", SampleScene::Sand, 231, 428, 400},
+    {"PhonePool", SampleScene::Pool, 231, 428, 400},     {"PhoneBlocks", SampleScene::Blocks, 231, 428, 400},
+    {"PhoneMixed", SampleScene::Mixed, 231, 428, 400},   {"PhoneLife", SampleScene::Life, 231, 428, 400},
+    {"WideBlocks", SampleScene::Blocks, 889, 428, 60},   {"WideMixed", SampleScene::Mixed, 889, 428, 60},
+    {"WideLife", SampleScene::Life, 889, 428, 60},       {"SmallMixed", SampleScene::Mixed, 61, 37, 3000},
+    {"SmallLife", SampleScene::Life, 37, 61, 3000},      {"OneColumnPool", SampleScene::Pool, 1, 97, 500},
+    {"OneRowMixed", SampleScene::Mixed, 113, 1, 500},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, StepEquivalence, ::testing::ValuesIn(kSceneRuns),
+                         [](const ::testing::TestParamInfo<SceneRun>& info) { return std::string(info.param.name); });
+
+// Paints `count` random cells with the elements in turn from `first` on, as brushes would: the
+// element change of the catalogue, and a free sprite slot (or -1) for bombs, meteors and nuclear
+// bombs.
+void Sprinkle(StepState& state, int width, int count, int first, XorShift32 r) {
+    const int cells = static_cast<int>(state.tiles.size());
+    for (int k = 0; k < count; ++k) {
+        const int index = r.NextInt(0, cells);
+        const auto type = static_cast<ElementType>(1 + (first + k) % (EnumCount<ElementType> - 1));
+        BaseElement& c = state.tiles[static_cast<std::size_t>(index)];
+        if ((c.elementType == ElementType::bomb || c.elementType == ElementType::meteor ||
+             c.elementType == ElementType::nuclearBomb) &&
+            c.para1 >= 0 && c.para1 < kSlots)
+            state.alive[static_cast<std::size_t>(c.para1)] = false;
+        c.SetBaseInfo(type, RGBA32{static_cast<std::uint8_t>(r.NextInt(0, 256)), 9, 9, 255});
+        if (type == ElementType::bomb || type == ElementType::meteor || type == ElementType::nuclearBomb) {
+            c.para1 = -1;
+            for (int s = 0; s < kSlots; ++s) {
+                const auto slot = static_cast<std::size_t>(s);
+                if (state.alive[slot]) continue;
+                state.alive[slot] = true;
+                state.posX[slot] = index % width;
+                state.posY[slot] = index / width;
+                c.para1 = s;
+                break;
+            }
+        }
+    }
+}
+
+// Every element, sprinkled again and again over a grid that burns, floods, grows and explodes.
+TEST(StepEquivalenceSoak, EveryElementForThousandsOfSteps) {
+    constexpr int kWidth = 128, kHeight = 96;
+    constexpr int kEvery = 25, kPerSprinkle = 60;
+    TwinGrids grids(kWidth, kHeight, MakeSampleScene(SampleScene::Mixed, kWidth, kHeight, 77u));
+    XorShift32 seeds = XorShift32::FromSeed(4242u);
+    FrameNumbers frames(99u);
+    const int steps = 6000 / kStepScale;
+    std::array<int, EnumCount<ElementType>> seen{};
+    for (int step = 0; step < steps; ++step) {
+        if (step % kEvery == 0) {
+            const XorShift32 r = XorShift32::FromSeed(seeds.NextUInt());
+            Sprinkle(grids.Fast(), kWidth, kPerSprinkle, step / kEvery * 7, r);
+            Sprinkle(grids.Reference(), kWidth, kPerSprinkle, step / kEvery * 7, r);
+            for (const BaseElement& c : grids.Fast().tiles) ++seen[static_cast<std::size_t>(c.elementType)];
+        }
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
+    }
+    for (int t = 1; t < EnumCount<ElementType>; ++t) {
+        EXPECT_GT(seen[static_cast<std::size_t>(t)], 0) << "element " << t;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The three bases of every actor of the planet mode: weapons (BaseWeaponController), the bullets
+// some weapons fire (BaseBullet) and the effects of blasts (BaseEffectController). Each is a
+// pooled object; its behaviour derives from one of them.
+//
+//   class Meteor : public BaseWeaponController {
+//       void OnActivate() override { BaseWeaponController::OnActivate(); ... }   // base first
+//       void OnDeactivate() override { BaseWeaponController::OnDeactivate(); ... }
+//   };
+//   if (!BaseWeaponController::HitShield(collision.colliderNode, 100)) OrbiskMgr::instance->DestroyAtPos(p, r, true);
+//
+// When things happen:
+// - Activation (every spawn from the pool) subscribes the despawn handler (OnSwitchPlanet,
+//   OnResetPlanet for effects) to GameEvents.onResetPlanet, once; deactivation removes it. So a
+//   planet switch or leaving the mode despawns every actor, and an inactive one hears nothing.
+// - Each activation is a new life (Life()). Timers and delayed actions started for one life check
+//   it before they act, so a pooled actor reused later is never touched by its predecessor's.
+// - A node's tweens end when it is despawned (the tween system drops tweens of inactive nodes);
+//   tweens of plain values are linked to the actor's node for the same reason.
+// - Main thread only: contact hooks run after the physics step, the rest in per-frame hooks,
+//   routines and tweens.
+
+#include <cstdint>
+
+#include "engine/physics3d/contact.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Node;
+}
+
+// The life count and the one subscription to GameEvents.onResetPlanet that the three bases share.
+class PlanetActorLife {
+public:
+    // Activations so far: the life the actor is in (0 before the first).
+    std::uint64_t Life() const { return life; }
+    // Whether the despawn handler is on GameEvents.onResetPlanet now.
+    bool IsSubscribedToReset() const { return subscribed; }
+
+protected:
+    std::uint64_t life = 0;
+    bool subscribed = false;
+};
+
+class BaseWeaponController : public engine::Behaviour, public engine::ContactHooks, public PlanetActorLife {
+public:
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // A hit on this weapon's "Shield". No planet weapon takes damage: empty.
+    virtual void TakeDamage(float damage);
+
+    // Despawns the weapon (the handler of GameEvents.onResetPlanet).
+    void OnSwitchPlanet();
+
+    // The "Shield" rule of every impact: when `hit` bears the tag "Shield", TakeDamage(damage) on
+    // the BaseWeaponController found on it or its parents, and true (no crater then).
+    static bool HitShield(const engine::Node* hit, float damage);
+};
+
+// Despawns `node` through the pool unless it is already inactive (the pool's own rule).
+void DespawnActor(engine::Node* node);

@@ -1,0 +1,3 @@
+#include "planet/weapons/weapon_templates.h"
+
+void RegisterPlanetWeaponTemplates() {}

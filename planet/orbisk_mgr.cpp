@@ -7,14 +7,21 @@
 
 #include "engine/gfx/camera.h"
 #include "engine/gfx3d/light.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/scene/input.h"
 #include "engine/scene/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/time.h"
 #include "engine/scene/world.h"
 #include "engine/voxel/scene/voxel_terrain_component.h"
 #include "planet/planet_palette.h"
+#include "planet/ui_gameplay_orbisk.h"
+#include "planet/weapon_launcher.h"
+#include "shell/game_config.h"
 #include "shell/game_events.h"
 #include "shell/game_mgr.h"
+#include "shell/ui_mgr.h"
+#include "shell/ultils_funtion.h"
 
 using engine::Node;
 
@@ -162,7 +169,83 @@ void OrbiskMgr::DestroyAtPos(glm::vec3 _posDestroy, float _radius, bool _isRefre
 }
 
 engine::Routine OrbiskMgr::ieCheckUsingWeapon() {
-    while (true) co_await engine::NextFrame{};
+    isRotatePlanet = false;
+    startMarkInputPos = glm::vec3(0.0f);
+    currentAngleX = currentAngleY = 0.0f;
+    while (true) {
+        CheckUsingWeapon();
+        co_await engine::NextFrame{};
+    }
+}
+
+void OrbiskMgr::CheckUsingWeapon() {
+    using engine::Input;
+    Node* pitchNode = trContainCam && trContainCam->ChildCount() > 0 ? trContainCam->GetChild(0) : nullptr;
+    if (Input::GetMouseButtonDown(0)) {
+        const glm::vec2 pointer = Input::mousePosition();
+        // True only for a single press over nothing of the interface.
+        const bool notOverUI = UltilsFuntion::isClickOverUI();
+        engine::RaycastHit hit;
+        if (maincam && maincam->node) {
+            const glm::vec3 from = maincam->node->Position();
+            const glm::vec3 through = maincam->ScreenToWorldPoint({pointer.x, pointer.y, kLaunchRayDepth});
+            const glm::vec3 dir = through - from;
+            if (glm::length(dir) > 0.00001f)
+                hit = engine::Physics::Raycast(from, glm::normalize(dir), kLaunchRayLength, LayermaskMgr::maskCorePlanet());
+        }
+        if (!hit) {
+            isRotatePlanet = true;
+        } else if (!notOverUI) {
+            isRotatePlanet = false;
+        } else if (weaponSelected == 0) {
+            isRotatePlanet = true;
+        } else if (weaponSelected > 0 && weaponSelected < kWeaponTypeCount) {
+            const auto w = static_cast<WeaponType>(weaponSelected);
+            const float now = engine::Time::time();
+            const float cooldown = GameConfig::TimeDelaySpawnWeapon().Get(w, 0.0f);
+            // The elapsed time must be strictly greater than the cooldown.
+            if (cooldown < now - last_mark_spawns[static_cast<std::size_t>(weaponSelected)]) {
+                last_mark_spawns[static_cast<std::size_t>(weaponSelected)] = now;
+                isRotatePlanet = false;
+                LaunchSelected(weaponSelected, hit.point);
+                if (GameMgr::instance && GameMgr::instance->uiMgr && GameMgr::instance->uiMgr->uiGameplayOrbisk)
+                    GameMgr::instance->uiMgr->uiGameplayOrbisk->StartCountdownOverlayWeapon(w);
+            } else {
+                isRotatePlanet = true;
+            }
+        }
+        startMarkInputPos = glm::vec3(pointer, 0.0f);
+        if (pitchNode) {
+            float x = std::fmod(pitchNode->LocalEulerAngles().x, 360.0f);
+            if (x < 0) x += 360.0f;
+            if (x >= 270.0f) x -= 360.0f;
+            currentAngleX = x;
+        }
+        currentAngleY = trContainCam ? trContainCam->LocalEulerAngles().y : 0.0f;
+        if (!notOverUI) isRotatePlanet = false;
+    }
+    if (isRotatePlanet && Input::GetMouseButton(0)) {
+        const glm::vec2 pointer = Input::mousePosition();
+        if (trContainCam)
+            trContainCam->SetLocalEulerAngles({0, currentAngleY + (pointer.x - startMarkInputPos.x) * kDegreesPerPixel, 0});
+        if (pitchNode) {
+            const float p = std::clamp(currentAngleX - (pointer.y - startMarkInputPos.y) * kDegreesPerPixel, -kPitchLimit,
+                                       kPitchLimit);
+            pitchNode->SetLocalEulerAngles({p, 0, 0});
+        }
+    }
+    if (Input::GetMouseButtonUp(0)) isRotatePlanet = false;
+}
+
+void OrbiskMgr::LaunchSelected(int w, glm::vec3 hit) {
+    LaunchPoints at;
+    at.hit = hit;
+    if (trPointSpawnWeapon) {
+        at.spawn = trPointSpawnWeapon->Position();
+        at.spawnRotation = trPointSpawnWeapon->Rotation();
+        at.spawnUp = trPointSpawnWeapon->Up();
+    }
+    WeaponLauncher::Launch(static_cast<WeaponType>(w), at);
 }
 
 bool OrbiskMgr::IsDetailStepPending() const {

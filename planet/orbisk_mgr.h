@@ -68,9 +68,20 @@ public:
     void BackToHome();
     void DestroyAtPos(glm::vec3 _posDestroy, float _radius, bool _isRefresh);
 
-    // The launcher routine. Until the launcher is built it only keeps its place: it resumes every
-    // frame and does nothing.
+    // The launcher routine: every frame, a press on the planet launches the chosen weapon when its
+    // cooldown is over, and a press anywhere else (or on the planet with nothing to launch) that
+    // is held turns the rig, 20 pixels a degree, the pitch within [-90, 90]. A press over the
+    // toolbar, or with two fingers on the screen, neither launches nor turns.
     engine::Routine ieCheckUsingWeapon();
+    // The launcher's press state, fresh at each start of the routine.
+    bool isRotatePlanet = false;
+    glm::vec3 startMarkInputPos{0};
+    float currentAngleX = 0;
+    float currentAngleY = 0;
+    static constexpr float kLaunchRayDepth = 150.0f;
+    static constexpr float kLaunchRayLength = 350.0f;
+    static constexpr float kDegreesPerPixel = 0.05f;
+    static constexpr float kPitchLimit = 90.0f;
 
     // ---- generation steps (public for the tools and tests that look at them one by one)
     void GenerateEarth();
@@ -109,6 +120,9 @@ private:
     void Refresh();
     void ResetRig();
     void ShowScenery(bool show);
+    // One pass of the launcher routine.
+    void CheckUsingWeapon();
+    void LaunchSelected(int w, glm::vec3 hit);
 
     int currentPlanet = -1;
     bool inMode = false;

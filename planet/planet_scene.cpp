@@ -9,6 +9,7 @@
 #include "planet/planet_palette.h"
 #include "planet/planet_tour.h"
 #include "planet/space_backdrop.h"
+#include "planet/ui_gameplay_orbisk.h"
 #include "shell/mode_registry.h"
 #include "shell/scenes.h"
 
@@ -73,6 +74,7 @@ OrbiskMgr* BuildPlanetScene(engine::Camera* camera) {
 }
 
 void RegisterPlanetContent() {
+    RegisterUIGameplayOrbiskTemplates();
     ModeRegistry::Register(GameMode::PlanetDestroy, {[] {
                                                          if (OrbiskMgr::instance) OrbiskMgr::instance->EnterGame();
                                                      },

@@ -76,6 +76,14 @@ bool PollEvents() {
             case SDL_MOUSEMOTION:
                 Input::PointerMove({static_cast<float>(e.motion.x), static_cast<float>(Screen::height() - e.motion.y)});
                 break;
+            // Fingers of a touch screen are only counted (two fingers on the screen are not a tap);
+            // SDL moves the pointer with the first one.
+            case SDL_FINGERDOWN:
+                Input::FingerDown(static_cast<std::int64_t>(e.tfinger.fingerId),
+                                  {e.tfinger.x * static_cast<float>(Screen::width()),
+                                   (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())});
+                break;
+            case SDL_FINGERUP: Input::FingerUp(static_cast<std::int64_t>(e.tfinger.fingerId)); break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) Input::KeyDown(KeyFromSdl(e.key.keysym.sym));
                 break;

@@ -1,7 +1,9 @@
 #include "engine/scene/input.h"
 
 #include <array>
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 
 namespace engine {
@@ -16,6 +18,7 @@ struct InputState {
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{};
     std::array<bool, static_cast<int>(Key::Count)> keyDown{};
     std::array<bool, static_cast<int>(Key::Count)> keyUp{};
+    std::map<std::int64_t, glm::vec2> fingers;
 };
 InputState& S() {
     static InputState s;
@@ -48,13 +51,23 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
 
 int Input::touchCount() {
     auto& s = S();
-    return (s.held || s.up) ? 1 : 0;
+    const int pointer = (s.held || s.up) ? 1 : 0;
+    return std::max(pointer, static_cast<int>(s.fingers.size()));
 }
 
 Touch Input::GetTouch(int index) {
     auto& s = S();
     Touch t;
-    if (index != 0 || touchCount() == 0) return t;
+    if (index < 0 || index >= touchCount()) return t;
+    if (index > 0) {
+        // The further fingers in the order of their ids.
+        auto it = s.fingers.begin();
+        std::advance(it, std::min<std::size_t>(static_cast<std::size_t>(index), s.fingers.size() - 1));
+        t.fingerId = index;
+        t.position = it->second;
+        t.phase = TouchPhase::Stationary;
+        return t;
+    }
     t.position = s.position;
     t.deltaPosition = s.position - s.frameStart;
     if (s.down)
@@ -96,6 +109,10 @@ void Input::PointerUp() {
     if (s.held) s.up = true;
     s.held = false;
 }
+
+void Input::FingerDown(std::int64_t fingerId, glm::vec2 position) { S().fingers[fingerId] = position; }
+
+void Input::FingerUp(std::int64_t fingerId) { S().fingers.erase(fingerId); }
 
 void Input::KeyDown(Key key) {
     if (key == Key::None || key == Key::Count) return;

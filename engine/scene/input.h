@@ -1,9 +1,11 @@
 #pragma once
 // Pointer, touch and key input for the current frame. Positions are screen pixels with the origin
-// at the bottom-left. The mouse (or the scripted pointer) stands for a single touch.
+// at the bottom-left. The mouse (or the scripted pointer) stands for the first touch; fingers of a
+// touch screen are counted as well, so that a second finger on the screen shows in touchCount.
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,7 +32,10 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
+    // The touches on the screen: the pointer while held (and in the frame of its release), or the
+    // fingers down, whichever are more.
     static int touchCount();
+    // Touch 0 is the pointer; a further touch is a finger, with its position and phase Stationary.
     static Touch GetTouch(int index);
 
     static bool GetKeyDown(Key key);
@@ -43,6 +48,9 @@ public:
     static void PointerDown(glm::vec2 position);
     static void PointerMove(glm::vec2 position);
     static void PointerUp();
+    // Fingers of a touch screen by their id (the first finger also moves the pointer).
+    static void FingerDown(std::int64_t fingerId, glm::vec2 position);
+    static void FingerUp(std::int64_t fingerId);
     static void KeyDown(Key key);
     static void KeyUp(Key key);
     static void Reset();

@@ -7,6 +7,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/physics3d/physics3d.h"
 #include "shell/game_config.h"
+#include "shell/popup_mgr.h"
 #include "tests/planet/planet_fixture.h"
 #include "tests/support/frame_pixels.h"
 #include "tests/support/headless_window.h"
@@ -31,6 +32,8 @@ protected:
     void SetUp() override {
         if (!engine::Window::IsOpen()) GTEST_SKIP() << "no window";
         PlanetTest::SetUp();
+        // The planet alone: the mode's toolbar is put away.
+        root->popupMgr->HidePopUp(PopupName::UIGameplayOrbisk);
         Wait(0.5f);  // past the detail step
     }
     glm::ivec2 ScreenOf(glm::vec3 world) const {

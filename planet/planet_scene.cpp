@@ -10,6 +10,7 @@
 #include "planet/planet_tour.h"
 #include "planet/space_backdrop.h"
 #include "planet/ui_gameplay_orbisk.h"
+#include "planet/weapons/weapon_templates.h"
 #include "shell/mode_registry.h"
 #include "shell/scenes.h"
 
@@ -75,6 +76,7 @@ OrbiskMgr* BuildPlanetScene(engine::Camera* camera) {
 
 void RegisterPlanetContent() {
     RegisterUIGameplayOrbiskTemplates();
+    RegisterPlanetWeaponTemplates();
     ModeRegistry::Register(GameMode::PlanetDestroy, {[] {
                                                          if (OrbiskMgr::instance) OrbiskMgr::instance->EnterGame();
                                                      },

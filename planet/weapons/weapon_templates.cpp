@@ -1,3 +1,377 @@
 #include "planet/weapons/weapon_templates.h"
 
-void RegisterPlanetWeaponTemplates() {}
+#include <string>
+
+#include "engine/data/resources.h"
+#include "engine/gfx3d/gfx3d.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/node.h"
+#include "planet/weapons/asteroid_controller.h"
+#include "planet/weapons/asteroid_explosion_controller.h"
+#include "planet/weapons/big_rocket_controller.h"
+#include "planet/weapons/bullet_uxie.h"
+#include "planet/weapons/electric_bomb.h"
+#include "planet/weapons/electric_explosion_effect.h"
+#include "planet/weapons/pollen_cube_controller.h"
+#include "planet/weapons/rocket_controller.h"
+#include "planet/weapons/weapon_art.h"
+#include "shell/game_config.h"
+
+using engine::BlendMode;
+using engine::Color;
+using engine::Node;
+using engine::ParticleSystem;
+using engine::Resources;
+
+namespace {
+
+// ---- what each template is set to (the planet's radius is 35; weapons appear about 125 out)
+
+struct BlastLook {
+    float size;        // the flash's size; the rest scale with it
+    Color hot, warm;   // flash and glow colours
+    Color debris;
+    int debrisCount;
+};
+
+constexpr float kBigRocketSpeed = 45, kBigRocketHole = 7;
+constexpr float kSmallRocketSpeed = 38, kSmallRocketHole = 3.5f;
+struct RockSettings {
+    const char* path;
+    int variant;
+    float radius, speed, hole;
+    bool big;
+};
+constexpr RockSettings kRocks[] = {
+    {"Weapons/Asteroid1", 1, 2.6f, 40, 6, true},         {"Weapons/Asteroid2", 2, 3.0f, 36, 7, true},
+    {"Weapons/Asteroid3", 3, 2.3f, 44, 5.5f, true},      {"Weapons/SmallMeteorite1", 4, 1.1f, 42, 3, false},
+    {"Weapons/SmallMeteorite2", 5, 1.3f, 40, 3.5f, false}, {"Weapons/SmallMeteorite3", 6, 0.9f, 46, 2.5f, false},
+};
+constexpr float kElectricRadius = 11, kElectricTime = 1.2f;
+constexpr float kBulletSpeed = 40, kBulletHole = 2.5f;
+
+constexpr const char* kBigRocketBlast = "Effects/BigRocketExplosion";
+constexpr const char* kSmallRocketBlast = "Effects/RocketExplosion";
+constexpr const char* kMeteoriteBlast = "Effects/AsteroidExplosion";
+constexpr const char* kSmallMeteoriteBlast = "Effects/SmallMeteoriteExplosion";
+constexpr const char* kElectricBlast = "Effects/ElectricExplosion";
+constexpr const char* kBulletBlast = "Effects/BulletExplosion";
+
+int WeaponLayer() { return engine::Layers::NameToLayer(LayermaskMgr::Layer_Weapon); }
+int BulletLayer() { return engine::Layers::NameToLayer(LayermaskMgr::Layer_Bullet); }
+
+// A pooled trail starts afresh where it is spawned, not from where it last flew.
+class ClearTrailsOnSpawn : public engine::Behaviour {
+public:
+    void OnActivate() override {
+        for (auto* trail : node->GetComponentsInChildren<engine::TrailRenderer>()) trail->Clear();
+    }
+};
+
+engine::Rigidbody* FreeFlyingBody(Node* n, float mass) {
+    auto* body = n->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetMass(mass);
+    body->SetAngularDrag(0);
+    return body;
+}
+
+Node* Model(Node* parent, std::shared_ptr<engine::Mesh> mesh) {
+    Node* model = Node::Create("model", parent);
+    auto* look = model->AddComponent<engine::MeshRenderer>();
+    look->mesh = std::move(mesh);
+    look->materials = WeaponArt::Materials();
+    return model;
+}
+
+ParticleSystem* Particles(Node* parent, const char* name) {
+    Node* n = Node::Create(name, parent);
+    auto* ps = n->AddComponent<ParticleSystem>();
+    ps->simulationSpace = engine::SimulationSpace::World;
+    return ps;
+}
+
+// Exhaust: a cone of hot puffs thrown backwards, and a trail that fades to smoke.
+void Exhaust(Node* parent, float z, float width, Color flame) {
+    ParticleSystem* fire = Particles(parent, "flame");
+    fire->node->SetLocalPosition({0, 0, z});
+    fire->node->SetLocalEulerAngles({0, 180, 0});
+    fire->shape = engine::ParticleShape::Cone;
+    fire->shapeRadius = width * 0.4f;
+    fire->coneAngle = 12;
+    fire->rateOverTime = 60;
+    fire->startLifetime = {0.15f, 0.3f};
+    fire->startSpeed = {6, 10};
+    fire->startSize = {width * 1.2f, width * 1.8f};
+    fire->startColor = flame;
+    fire->colorOverLifetimeTo = Color(1, 0.4f, 0.1f, 0);
+    fire->sizeOverLifetimeTo = 0.3f;
+    fire->blend = BlendMode::Additive;
+
+    Node* t = Node::Create("trail", parent);
+    t->SetLocalPosition({0, 0, z});
+    auto* trail = t->AddComponent<engine::TrailRenderer>();
+    trail->time = 0.7f;
+    trail->startWidth = width * 1.4f;
+    trail->endWidth = width * 3.0f;
+    trail->startColor = Color(1, 0.85f, 0.6f, 0.75f);
+    trail->endColor = Color(0.55f, 0.55f, 0.6f, 0);
+    trail->minVertexDistance = 0.3f;
+}
+
+// ---- blasts: a white flash, an orange glow, flying debris and a puff of smoke, all gone in 1 s
+
+void BuildBlast(Node* root, const BlastLook& look) {
+    root->AddComponent<AsteroidExplosionController>();
+    auto burst = [](ParticleSystem* ps, int count) {
+        ps->loop = false;
+        ps->duration = 0.2f;
+        ps->rateOverTime = 0;
+        ps->bursts = {{0, count}};
+    };
+    ParticleSystem* flash = Particles(root, "flash");
+    burst(flash, 2);
+    flash->startLifetime = 0.22f;
+    flash->startSpeed = 0;
+    flash->shapeRadius = 0.1f;
+    flash->startSize = look.size;
+    flash->sizeOverLifetimeFrom = 0.6f;
+    flash->sizeOverLifetimeTo = 1.5f;
+    flash->startColor = look.hot;
+    flash->colorOverLifetimeTo = Color(1, 1, 1, 0);
+    flash->blend = BlendMode::Additive;
+
+    ParticleSystem* glow = Particles(root, "glow");
+    burst(glow, 6);
+    glow->startLifetime = {0.4f, 0.65f};
+    glow->startSpeed = {look.size * 0.4f, look.size * 0.9f};
+    glow->shapeRadius = look.size * 0.15f;
+    glow->startSize = {look.size * 0.55f, look.size * 0.85f};
+    glow->startColor = look.warm;
+    glow->colorOverLifetimeTo = Color(0.8f, 0.2f, 0.05f, 0);
+    glow->sizeOverLifetimeTo = 0.4f;
+    glow->blend = BlendMode::Additive;
+
+    ParticleSystem* debris = Particles(root, "debris");
+    burst(debris, look.debrisCount);
+    debris->startLifetime = {0.45f, 0.95f};
+    debris->startSpeed = {look.size * 1.2f, look.size * 2.6f};
+    debris->shapeRadius = look.size * 0.1f;
+    debris->startSize = {look.size * 0.06f, look.size * 0.13f};
+    debris->startColor = look.debris;
+    debris->colorOverLifetimeTo = Color(0.4f, 0.4f, 0.4f, 0.2f);
+
+    ParticleSystem* sparks = Particles(root, "sparks");
+    burst(sparks, look.debrisCount / 2);
+    sparks->startLifetime = {0.25f, 0.5f};
+    sparks->startSpeed = {look.size * 2.0f, look.size * 3.5f};
+    sparks->shapeRadius = look.size * 0.05f;
+    sparks->startSize = {look.size * 0.05f, look.size * 0.09f};
+    sparks->startColor = Color(1, 0.9f, 0.5f, 1);
+    sparks->colorOverLifetimeTo = Color(1, 0.5f, 0.1f, 0);
+    sparks->blend = BlendMode::Additive;
+
+    ParticleSystem* smoke = Particles(root, "smoke");
+    burst(smoke, 10);
+    smoke->bursts = {{0.08f, 10}};
+    smoke->startLifetime = {0.6f, 0.9f};
+    smoke->startSpeed = {look.size * 0.15f, look.size * 0.45f};
+    smoke->shapeRadius = look.size * 0.25f;
+    smoke->startSize = {look.size * 0.5f, look.size * 0.8f};
+    smoke->sizeOverLifetimeTo = 1.8f;
+    smoke->startColor = Color(0.42f, 0.4f, 0.4f, 0.7f);
+    smoke->colorOverLifetimeTo = Color(0.3f, 0.3f, 0.32f, 0);
+}
+
+const BlastLook kBigRocketLook{14, Color(1, 0.97f, 0.85f, 1), Color(1, 0.55f, 0.15f, 1), Color::FromRgb(0x8a6a4a), 60};
+const BlastLook kSmallRocketLook{7, Color(1, 0.95f, 0.8f, 1), Color(1, 0.6f, 0.2f, 1), Color::FromRgb(0x8a6a4a), 28};
+const BlastLook kMeteoriteLook{12, Color(1, 0.9f, 0.7f, 1), Color(1, 0.45f, 0.1f, 1), Color::FromRgb(0x6e5a48), 50};
+const BlastLook kSmallMeteoriteLook{6, Color(1, 0.9f, 0.7f, 1), Color(1, 0.5f, 0.15f, 1), Color::FromRgb(0x6e5a48), 22};
+const BlastLook kBaseLook{5, Color(1, 1, 0.9f, 1), Color(1, 0.7f, 0.3f, 1), Color::FromRgb(0x9a8a78), 18};
+const BlastLook kBulletLook{4, Color(1, 0.9f, 1, 1), Color(1, 0.5f, 0.9f, 1), Color::FromRgb(0xc08ad0), 14};
+
+// ---- the electric blast: a growing blue-white sphere (its own particles and its first child's,
+// sized by the effect), with sparks and arcs flying out
+
+void BuildElectricBlast(Node* root) {
+    auto* effect = root->AddComponent<ElectricExplosionEffect>();
+    effect->radiusExplosion = kElectricRadius;
+    effect->timeExplosion = kElectricTime;
+    auto sphere = [](ParticleSystem* ps, int count, Color from, Color to) {
+        ps->loop = false;
+        ps->duration = 0.1f;
+        ps->rateOverTime = 0;
+        ps->bursts = {{0, count}};
+        ps->startSpeed = 0;
+        ps->shapeRadius = 0.1f;
+        ps->playOnAwake = false;  // the effect plays them with its own sizes
+        ps->sizeOverLifetimeFrom = 0.15f;
+        ps->sizeOverLifetimeTo = 2.0f;
+        ps->startColor = from;
+        ps->colorOverLifetimeTo = to;
+        ps->blend = BlendMode::Additive;
+    };
+    auto* core = root->AddComponent<ParticleSystem>();
+    core->simulationSpace = engine::SimulationSpace::World;
+    sphere(core, 2, Color(0.85f, 0.95f, 1, 0.9f), Color(0.3f, 0.6f, 1, 0));
+    ParticleSystem* halo = Particles(root, "halo");
+    sphere(halo, 3, Color(0.35f, 0.7f, 1, 0.7f), Color(0.1f, 0.3f, 1, 0));
+    halo->sizeOverLifetimeFrom = 0.3f;
+    halo->sizeOverLifetimeTo = 2.6f;
+
+    ParticleSystem* sparks = Particles(root, "sparks");
+    sparks->loop = false;
+    sparks->duration = kElectricTime * 0.8f;
+    sparks->rateOverTime = 140;
+    sparks->bursts = {{0, 60}};
+    sparks->startLifetime = {0.3f, 0.6f};
+    sparks->startSpeed = {8, 22};
+    sparks->shapeRadius = 2;
+    sparks->startSize = {0.35f, 0.8f};
+    sparks->startColor = Color(0.8f, 0.95f, 1, 1);
+    sparks->colorOverLifetimeTo = Color(0.2f, 0.5f, 1, 0);
+    sparks->blend = BlendMode::Additive;
+}
+
+// ---- weapons
+
+void BuildRocket(Node* root, bool big) {
+    root->layer = WeaponLayer();
+    FreeFlyingBody(root, big ? 2.0f : 0.5f);
+    if (big) {
+        auto* shape = root->AddComponent<engine::CapsuleCollider>();
+        shape->SetDirection(engine::CapsuleAxis::Z);
+        shape->SetRadius(0.6f);
+        shape->SetHeight(4.6f);
+        auto* rocket = root->AddComponent<BigRocketController>();
+        rocket->speed = kBigRocketSpeed;
+        rocket->radiusHole = kBigRocketHole;
+        rocket->prefabExplosion = Resources::Load(kBigRocketBlast);
+        Model(root, WeaponArt::BigRocket());
+        Exhaust(root, -2.35f, 0.55f, Color(1, 0.8f, 0.4f, 1));
+    } else {
+        // Long along its heading, so that no step of its flight jumps past the surface.
+        auto* shape = root->AddComponent<engine::BoxCollider>();
+        shape->SetSize({0.6f, 0.6f, 2.2f});
+        auto* rocket = root->AddComponent<RocketController>();
+        rocket->speed = kSmallRocketSpeed;
+        rocket->radiusHole = kSmallRocketHole;
+        rocket->explosionPrefab = Resources::Load(kSmallRocketBlast);
+        Model(root, WeaponArt::SmallRocket());
+        Exhaust(root, -1.1f, 0.28f, Color(1, 0.7f, 0.3f, 1));
+    }
+    root->AddComponent<ClearTrailsOnSpawn>();
+}
+
+void BuildRock(Node* root, const RockSettings& s) {
+    root->layer = WeaponLayer();
+    FreeFlyingBody(root, s.big ? 3.0f : 1.0f);
+    root->AddComponent<engine::SphereCollider>()->SetRadius(s.radius * 0.9f);
+    auto* rock = root->AddComponent<AsteroidController>();
+    rock->speed = s.speed;
+    rock->radiusHole = s.hole;
+    rock->explosionPrefab = Resources::Load(s.big ? kMeteoriteBlast : kSmallMeteoriteBlast);
+    Model(root, WeaponArt::Rock(s.variant, s.radius, s.big));
+    // A fiery tail: the trail and a little glow of embers shed behind.
+    Node* t = Node::Create("trail", root);
+    auto* trail = t->AddComponent<engine::TrailRenderer>();
+    trail->time = s.big ? 0.55f : 0.4f;
+    trail->startWidth = s.radius * 1.6f;
+    trail->endWidth = s.radius * 0.3f;
+    trail->startColor = Color(1, 0.6f, 0.2f, 0.85f);
+    trail->endColor = Color(0.9f, 0.2f, 0.05f, 0);
+    trail->blend = BlendMode::Additive;
+    trail->minVertexDistance = 0.4f;
+    ParticleSystem* embers = Particles(root, "embers");
+    embers->rateOverTime = s.big ? 40 : 18;
+    embers->startLifetime = {0.2f, 0.45f};
+    embers->startSpeed = {0.5f, 2};
+    embers->shapeRadius = s.radius * 0.8f;
+    embers->startSize = {s.radius * 0.3f, s.radius * 0.6f};
+    embers->startColor = Color(1, 0.65f, 0.25f, 0.9f);
+    embers->colorOverLifetimeTo = Color(0.6f, 0.1f, 0, 0);
+    embers->blend = BlendMode::Additive;
+    root->AddComponent<ClearTrailsOnSpawn>();
+}
+
+void BuildElectricBomb(Node* root) {
+    root->layer = WeaponLayer();
+    FreeFlyingBody(root, 1.0f);
+    root->AddComponent<engine::SphereCollider>()->SetRadius(1.1f);
+    auto* bomb = root->AddComponent<ElectricBomb>();
+    bomb->explosionEffect = Resources::Load(kElectricBlast);
+    Model(root, WeaponArt::ElectricBomb());
+    // A crackle of blue sparks round it while it flies and while the fuse burns.
+    ParticleSystem* crackle = Particles(root, "crackle");
+    crackle->simulationSpace = engine::SimulationSpace::Local;
+    crackle->rateOverTime = 30;
+    crackle->startLifetime = {0.1f, 0.25f};
+    crackle->startSpeed = {1, 3};
+    crackle->shapeRadius = 1.3f;
+    crackle->startSize = {0.25f, 0.5f};
+    crackle->startColor = Color(0.6f, 0.9f, 1, 1);
+    crackle->colorOverLifetimeTo = Color(0.2f, 0.4f, 1, 0);
+    crackle->blend = BlendMode::Additive;
+    Node* t = Node::Create("trail", root);
+    auto* trail = t->AddComponent<engine::TrailRenderer>();
+    trail->time = 0.4f;
+    trail->startWidth = 1.2f;
+    trail->endWidth = 0.1f;
+    trail->startColor = Color(0.5f, 0.85f, 1, 0.8f);
+    trail->endColor = Color(0.2f, 0.4f, 1, 0);
+    trail->blend = BlendMode::Additive;
+    root->AddComponent<ClearTrailsOnSpawn>();
+}
+
+template <class BulletClass>
+void BuildBullet(Node* root, std::shared_ptr<engine::Mesh> mesh, Color glow) {
+    root->layer = BulletLayer();
+    FreeFlyingBody(root, 0.2f);
+    auto* shape = root->AddComponent<engine::SphereCollider>();
+    shape->SetRadius(0.5f);
+    shape->SetTrigger(true);
+    auto* bullet = root->AddComponent<BulletClass>();
+    bullet->speed = kBulletSpeed;
+    bullet->radiusHole = kBulletHole;
+    bullet->explosionEffect = Resources::Load(kBulletBlast);
+    Model(root, std::move(mesh));
+    Node* t = Node::Create("trail", root);
+    auto* trail = t->AddComponent<engine::TrailRenderer>();
+    trail->time = 0.3f;
+    trail->startWidth = 0.6f;
+    trail->endWidth = 0;
+    trail->startColor = glow;
+    trail->endColor = glow.WithAlpha(0);
+    trail->blend = BlendMode::Additive;
+    root->AddComponent<ClearTrailsOnSpawn>();
+}
+
+}  // namespace
+
+void RegisterPlanetWeaponTemplates() {
+    LayermaskMgr::DefineGameLayers();
+    // Weapons of one volley or shower, and bullets of one burst, pass through each other.
+    engine::Physics::IgnoreLayerCollision(WeaponLayer(), WeaponLayer());
+    engine::Physics::IgnoreLayerCollision(BulletLayer(), BulletLayer());
+
+    Resources::RegisterTemplate("Weapons/Bigrocket", [](Node* root) { BuildRocket(root, true); });
+    Resources::RegisterTemplate("Weapons/Smallrocket", [](Node* root) { BuildRocket(root, false); });
+    for (const RockSettings& s : kRocks)
+        Resources::RegisterTemplate(s.path, [s](Node* root) { BuildRock(root, s); });
+    Resources::RegisterTemplate("Weapons/ElectricBomb", BuildElectricBomb);
+    Resources::RegisterTemplate("Weapons/PollenCube", [](Node* root) {
+        BuildBullet<PollenCubeController>(root, WeaponArt::PollenCube(0.7f), Color(1, 0.9f, 0.4f, 0.8f));
+    });
+    Resources::RegisterTemplate("Bullets/BulletUxie", [](Node* root) {
+        BuildBullet<BulletUxie>(root, WeaponArt::Orb(Color::FromRgb(0xff8ee8), 0.4f), Color(1, 0.55f, 0.95f, 0.8f));
+    });
+
+    Resources::RegisterTemplate("Effects/SmallExplosion", [](Node* root) { BuildBlast(root, kBaseLook); });
+    Resources::RegisterTemplate(kBigRocketBlast, [](Node* root) { BuildBlast(root, kBigRocketLook); });
+    Resources::RegisterTemplate(kSmallRocketBlast, [](Node* root) { BuildBlast(root, kSmallRocketLook); });
+    Resources::RegisterTemplate(kMeteoriteBlast, [](Node* root) { BuildBlast(root, kMeteoriteLook); });
+    Resources::RegisterTemplate(kSmallMeteoriteBlast, [](Node* root) { BuildBlast(root, kSmallMeteoriteLook); });
+    Resources::RegisterTemplate(kBulletBlast, [](Node* root) { BuildBlast(root, kBulletLook); });
+    Resources::RegisterTemplate(kElectricBlast, BuildElectricBlast);
+}

@@ -39,4 +39,5 @@ void BaseBullet::Unsubscribe() {
     if (subscribed && GameMgr::instance && GameMgr::instance->gameEvents)
         GameMgr::instance->gameEvents->onResetPlanet.Remove(this, &BaseBullet::OnSwitchPlanet);
     subscribed = false;
+    KillActorTweens(node);
 }

@@ -15,6 +15,7 @@ void BaseEffectController::OnDeactivate() {
     if (subscribed && GameMgr::instance && GameMgr::instance->gameEvents)
         GameMgr::instance->gameEvents->onResetPlanet.Remove(this, &BaseEffectController::OnResetPlanet);
     subscribed = false;
+    KillActorTweens(node);
 }
 
 void BaseEffectController::OnResetPlanet() { DespawnActor(node); }

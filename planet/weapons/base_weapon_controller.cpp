@@ -1,5 +1,6 @@
 #include "planet/weapons/base_weapon_controller.h"
 
+#include "engine/anim/tween.h"
 #include "engine/scene/node.h"
 #include "shell/game_config.h"
 #include "shell/game_events.h"
@@ -16,6 +17,12 @@ void DespawnActor(engine::Node* node) {
     if (node) SimplePool::Despawn(node);
 }
 
+void KillActorTweens(engine::Node* node) {
+    // The tween system would only drop them at its next advance, and by then a pooled actor may
+    // be active again: they must not go on into its next life.
+    if (node) engine::Tween::KillTarget(node);
+}
+
 void BaseWeaponController::OnActivate() {
     ++life;
     if (GameEvents* events = Events(); events && !subscribed) {
@@ -28,6 +35,7 @@ void BaseWeaponController::OnDeactivate() {
     if (GameEvents* events = Events(); events && subscribed)
         events->onResetPlanet.Remove(this, &BaseWeaponController::OnSwitchPlanet);
     subscribed = false;
+    KillActorTweens(node);
 }
 
 void BaseWeaponController::TakeDamage(float damage) { (void)damage; }

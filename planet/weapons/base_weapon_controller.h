@@ -15,8 +15,8 @@
 //   planet switch or leaving the mode despawns every actor, and an inactive one hears nothing.
 // - Each activation is a new life (Life()). Timers and delayed actions started for one life check
 //   it before they act, so a pooled actor reused later is never touched by its predecessor's.
-// - A node's tweens end when it is despawned (the tween system drops tweens of inactive nodes);
-//   tweens of plain values are linked to the actor's node for the same reason.
+// - Deactivation kills the tweens of the actor's node at once, so none goes on into a later life;
+//   tweens of plain values are linked to the actor's node and killed by their owner.
 // - Main thread only: contact hooks run after the physics step, the rest in per-frame hooks,
 //   routines and tweens.
 
@@ -59,3 +59,5 @@ public:
 
 // Despawns `node` through the pool unless it is already inactive (the pool's own rule).
 void DespawnActor(engine::Node* node);
+// Ends the tweens of `node` now (every base does this on deactivation).
+void KillActorTweens(engine::Node* node);

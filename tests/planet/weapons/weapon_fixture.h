@@ -83,14 +83,17 @@ protected:
         return bomb;
     }
 
-    // The solid cells of the terrain.
+    // The solid cells of the terrain, or of the box of half size `half` around `centre`.
     using Cell = std::tuple<int, int, int>;
-    std::set<Cell> SolidCells() const {
+    std::set<Cell> SolidCells() const { return SolidCells(glm::vec3(0), 1000); }
+    std::set<Cell> SolidCells(glm::vec3 centre, int half) const {
         std::set<Cell> cells;
         const engine::VoxelBox b = terrain->Bounds();
-        for (int z = b.min.z; z <= b.max.z; ++z)
-            for (int y = b.min.y; y <= b.max.y; ++y)
-                for (int x = b.min.x; x <= b.max.x; ++x)
+        const glm::ivec3 c(glm::floor(centre));
+        const glm::ivec3 lo = glm::max(b.min, c - half), hi = glm::min(b.max, c + half);
+        for (int z = lo.z; z <= hi.z; ++z)
+            for (int y = lo.y; y <= hi.y; ++y)
+                for (int x = lo.x; x <= hi.x; ++x)
                     if (terrain->GetCell(x, y, z) >= 0) cells.insert({x, y, z});
         return cells;
     }

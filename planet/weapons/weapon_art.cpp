@@ -192,7 +192,7 @@ std::shared_ptr<engine::Mesh> SmallRocket() {
 std::shared_ptr<engine::Mesh> Rock(int variant, float radius, bool glowingCracks) {
     std::vector<glm::vec3> points;
     std::vector<glm::uvec3> faces;
-    Icosphere(1, points, faces);
+    Icosphere(2, points, faces);
     const auto seed = static_cast<std::uint32_t>(variant) * 7919u + 17u;
     // Lumps: a few big bumps and dents over small noise, flattened a little on one axis.
     glm::vec3 bumps[4];
@@ -215,7 +215,7 @@ std::shared_ptr<engine::Mesh> Rock(int variant, float radius, bool glowingCracks
     for (std::size_t f = 0; f < faces.size(); ++f) {
         const glm::uvec3 face = faces[f];
         const float h = Hash01(seed + 5000u + static_cast<std::uint32_t>(f));
-        if (glowingCracks && h > 0.9f) {
+        if (glowingCracks && h > 0.92f) {
             b.Triangle(points[face.x], points[face.y], points[face.z], Color::FromRgb(0xff7a2e), glm::vec3(0),
                        kGlowPart);
         } else {

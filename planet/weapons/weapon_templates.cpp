@@ -23,6 +23,7 @@ using engine::Color;
 using engine::Node;
 using engine::ParticleSystem;
 using engine::Resources;
+using engine::TrailRenderer;
 
 namespace {
 
@@ -48,7 +49,8 @@ constexpr RockSettings kRocks[] = {
     {"Weapons/Asteroid3", 3, 2.3f, 44, 5.5f, true},      {"Weapons/SmallMeteorite1", 4, 1.1f, 42, 3, false},
     {"Weapons/SmallMeteorite2", 5, 1.3f, 40, 3.5f, false}, {"Weapons/SmallMeteorite3", 6, 0.9f, 46, 2.5f, false},
 };
-constexpr float kElectricRadius = 11, kElectricTime = 1.2f;
+constexpr float kElectricRadius = 10, kElectricTime = 1.2f;
+constexpr float kBombScale = 1.5f;
 constexpr float kBulletSpeed = 40, kBulletHole = 2.5f;
 
 constexpr const char* kBigRocketBlast = "Effects/BigRocketExplosion";
@@ -92,96 +94,83 @@ ParticleSystem* Particles(Node* parent, const char* name) {
     return ps;
 }
 
+// How one kind of particle looks and moves.
+struct Puff {
+    engine::FloatRange lifetime, speed;
+    float shapeRadius;
+    engine::FloatRange size;
+    float sizeTo;  // times the start size at the end of a life
+    Color from, to;
+    bool additive;
+};
+
+ParticleSystem* Set(ParticleSystem* ps, const Puff& p) {
+    ps->startLifetime = p.lifetime;
+    ps->startSpeed = p.speed;
+    ps->shapeRadius = p.shapeRadius;
+    ps->startSize = p.size;
+    ps->sizeOverLifetimeTo = p.sizeTo;
+    ps->startColor = p.from;
+    ps->colorOverLifetimeTo = p.to;
+    ps->blend = p.additive ? BlendMode::Additive : BlendMode::Alpha;
+    return ps;
+}
+
+// One burst at `time` into a cycle that does not repeat.
+ParticleSystem* Burst(ParticleSystem* ps, int count, float time = 0) {
+    ps->loop = false;
+    ps->duration = 0.2f;
+    ps->rateOverTime = 0;
+    ps->bursts = {{time, count}};
+    return ps;
+}
+
+TrailRenderer* Trail(Node* parent, float z, float time, float width, float widthTo, Color from, Color to, bool additive) {
+    Node* t = Node::Create("trail", parent);
+    t->SetLocalPosition({0, 0, z});
+    auto* trail = t->AddComponent<TrailRenderer>();
+    trail->time = time;
+    trail->startWidth = width;
+    trail->endWidth = widthTo;
+    trail->startColor = from;
+    trail->endColor = to;
+    trail->minVertexDistance = 0.3f;
+    trail->blend = additive ? BlendMode::Additive : BlendMode::Alpha;
+    return trail;
+}
+
 // Exhaust: a cone of hot puffs thrown backwards, and a trail that fades to smoke.
 void Exhaust(Node* parent, float z, float width, Color flame) {
-    ParticleSystem* fire = Particles(parent, "flame");
+    ParticleSystem* fire = Set(Particles(parent, "flame"), {{0.15f, 0.3f}, {6, 10}, width * 0.4f,
+                                                             {width * 1.2f, width * 1.8f}, 0.3f, flame,
+                                                             Color(1, 0.4f, 0.1f, 0), true});
     fire->node->SetLocalPosition({0, 0, z});
     fire->node->SetLocalEulerAngles({0, 180, 0});
     fire->shape = engine::ParticleShape::Cone;
-    fire->shapeRadius = width * 0.4f;
     fire->coneAngle = 12;
     fire->rateOverTime = 60;
-    fire->startLifetime = {0.15f, 0.3f};
-    fire->startSpeed = {6, 10};
-    fire->startSize = {width * 1.2f, width * 1.8f};
-    fire->startColor = flame;
-    fire->colorOverLifetimeTo = Color(1, 0.4f, 0.1f, 0);
-    fire->sizeOverLifetimeTo = 0.3f;
-    fire->blend = BlendMode::Additive;
-
-    Node* t = Node::Create("trail", parent);
-    t->SetLocalPosition({0, 0, z});
-    auto* trail = t->AddComponent<engine::TrailRenderer>();
-    trail->time = 0.7f;
-    trail->startWidth = width * 1.4f;
-    trail->endWidth = width * 3.0f;
-    trail->startColor = Color(1, 0.85f, 0.6f, 0.75f);
-    trail->endColor = Color(0.55f, 0.55f, 0.6f, 0);
-    trail->minVertexDistance = 0.3f;
+    Trail(parent, z, 0.7f, width * 1.4f, width * 3.0f, Color(1, 0.85f, 0.6f, 0.75f), Color(0.55f, 0.55f, 0.6f, 0), false);
 }
 
-// ---- blasts: a white flash, an orange glow, flying debris and a puff of smoke, all gone in 1 s
+// ---- blasts: a white flash, an orange glow, flying debris and sparks, a puff of smoke; all gone
+// in the meteorite blast's 1 s
 
 void BuildBlast(Node* root, const BlastLook& look) {
     root->AddComponent<AsteroidExplosionController>();
-    auto burst = [](ParticleSystem* ps, int count) {
-        ps->loop = false;
-        ps->duration = 0.2f;
-        ps->rateOverTime = 0;
-        ps->bursts = {{0, count}};
-    };
-    ParticleSystem* flash = Particles(root, "flash");
-    burst(flash, 2);
-    flash->startLifetime = 0.22f;
-    flash->startSpeed = 0;
-    flash->shapeRadius = 0.1f;
-    flash->startSize = look.size;
-    flash->sizeOverLifetimeFrom = 0.6f;
-    flash->sizeOverLifetimeTo = 1.5f;
-    flash->startColor = look.hot;
-    flash->colorOverLifetimeTo = Color(1, 1, 1, 0);
-    flash->blend = BlendMode::Additive;
-
-    ParticleSystem* glow = Particles(root, "glow");
-    burst(glow, 6);
-    glow->startLifetime = {0.4f, 0.65f};
-    glow->startSpeed = {look.size * 0.4f, look.size * 0.9f};
-    glow->shapeRadius = look.size * 0.15f;
-    glow->startSize = {look.size * 0.55f, look.size * 0.85f};
-    glow->startColor = look.warm;
-    glow->colorOverLifetimeTo = Color(0.8f, 0.2f, 0.05f, 0);
-    glow->sizeOverLifetimeTo = 0.4f;
-    glow->blend = BlendMode::Additive;
-
-    ParticleSystem* debris = Particles(root, "debris");
-    burst(debris, look.debrisCount);
-    debris->startLifetime = {0.45f, 0.95f};
-    debris->startSpeed = {look.size * 1.2f, look.size * 2.6f};
-    debris->shapeRadius = look.size * 0.1f;
-    debris->startSize = {look.size * 0.06f, look.size * 0.13f};
-    debris->startColor = look.debris;
-    debris->colorOverLifetimeTo = Color(0.4f, 0.4f, 0.4f, 0.2f);
-
-    ParticleSystem* sparks = Particles(root, "sparks");
-    burst(sparks, look.debrisCount / 2);
-    sparks->startLifetime = {0.25f, 0.5f};
-    sparks->startSpeed = {look.size * 2.0f, look.size * 3.5f};
-    sparks->shapeRadius = look.size * 0.05f;
-    sparks->startSize = {look.size * 0.05f, look.size * 0.09f};
-    sparks->startColor = Color(1, 0.9f, 0.5f, 1);
-    sparks->colorOverLifetimeTo = Color(1, 0.5f, 0.1f, 0);
-    sparks->blend = BlendMode::Additive;
-
-    ParticleSystem* smoke = Particles(root, "smoke");
-    burst(smoke, 10);
-    smoke->bursts = {{0.08f, 10}};
-    smoke->startLifetime = {0.6f, 0.9f};
-    smoke->startSpeed = {look.size * 0.15f, look.size * 0.45f};
-    smoke->shapeRadius = look.size * 0.25f;
-    smoke->startSize = {look.size * 0.5f, look.size * 0.8f};
-    smoke->sizeOverLifetimeTo = 1.8f;
-    smoke->startColor = Color(0.42f, 0.4f, 0.4f, 0.7f);
-    smoke->colorOverLifetimeTo = Color(0.3f, 0.3f, 0.32f, 0);
+    const float z = look.size;
+    Burst(Set(Particles(root, "flash"), {0.3f, 0, 0.1f, z, 1.6f, look.hot, Color(1, 1, 1, 0), true}), 2);
+    Burst(Set(Particles(root, "glow"), {{0.45f, 0.7f}, {z * 0.3f, z * 0.7f}, z * 0.15f, {z * 0.6f, z * 0.9f}, 0.5f,
+                                        look.warm, Color(0.9f, 0.25f, 0.05f, 0), true}),
+          8);
+    Burst(Set(Particles(root, "debris"), {{0.45f, 0.95f}, {z * 1.2f, z * 2.6f}, z * 0.1f, {z * 0.06f, z * 0.12f}, 1,
+                                          look.debris, Color(0.4f, 0.35f, 0.3f, 0.2f), false}),
+          look.debrisCount);
+    Burst(Set(Particles(root, "sparks"), {{0.25f, 0.5f}, {z * 2.0f, z * 3.5f}, z * 0.05f, {z * 0.05f, z * 0.09f}, 1,
+                                          Color(1, 0.9f, 0.5f, 1), Color(1, 0.5f, 0.1f, 0), true}),
+          look.debrisCount / 2);
+    Burst(Set(Particles(root, "smoke"), {{0.55f, 0.85f}, {z * 0.15f, z * 0.4f}, z * 0.25f, {z * 0.3f, z * 0.5f}, 1.8f,
+                                         Color(0.55f, 0.52f, 0.5f, 0.5f), Color(0.4f, 0.4f, 0.42f, 0), false}),
+          8, 0.12f);
 }
 
 const BlastLook kBigRocketLook{14, Color(1, 0.97f, 0.85f, 1), Color(1, 0.55f, 0.15f, 1), Color::FromRgb(0x8a6a4a), 60};
@@ -198,40 +187,23 @@ void BuildElectricBlast(Node* root) {
     auto* effect = root->AddComponent<ElectricExplosionEffect>();
     effect->radiusExplosion = kElectricRadius;
     effect->timeExplosion = kElectricTime;
-    auto sphere = [](ParticleSystem* ps, int count, Color from, Color to) {
-        ps->loop = false;
-        ps->duration = 0.1f;
-        ps->rateOverTime = 0;
-        ps->bursts = {{0, count}};
-        ps->startSpeed = 0;
-        ps->shapeRadius = 0.1f;
-        ps->playOnAwake = false;  // the effect plays them with its own sizes
-        ps->sizeOverLifetimeFrom = 0.15f;
-        ps->sizeOverLifetimeTo = 2.0f;
-        ps->startColor = from;
-        ps->colorOverLifetimeTo = to;
-        ps->blend = BlendMode::Additive;
+    // The effect sets the lifetime and size of these two and plays them.
+    auto sphere = [](ParticleSystem* ps, int count, float sizeFrom, float sizeTo, Color from, Color to) {
+        Set(Burst(ps, count), {1, 0, 0.1f, 1, sizeTo, from, to, true});
+        ps->playOnAwake = false;
+        ps->sizeOverLifetimeFrom = sizeFrom;
     };
     auto* core = root->AddComponent<ParticleSystem>();
     core->simulationSpace = engine::SimulationSpace::World;
-    sphere(core, 2, Color(0.85f, 0.95f, 1, 0.9f), Color(0.3f, 0.6f, 1, 0));
-    ParticleSystem* halo = Particles(root, "halo");
-    sphere(halo, 3, Color(0.35f, 0.7f, 1, 0.7f), Color(0.1f, 0.3f, 1, 0));
-    halo->sizeOverLifetimeFrom = 0.3f;
-    halo->sizeOverLifetimeTo = 2.6f;
+    sphere(core, 2, 0.15f, 1.9f, Color(0.7f, 0.9f, 1, 0.85f), Color(0.25f, 0.55f, 1, 0));
+    sphere(Particles(root, "halo"), 3, 0.3f, 2.6f, Color(0.25f, 0.55f, 1, 0.75f), Color(0.1f, 0.25f, 1, 0));
 
-    ParticleSystem* sparks = Particles(root, "sparks");
+    ParticleSystem* sparks = Set(Particles(root, "sparks"), {{0.3f, 0.6f}, {8, 22}, 2, {0.4f, 0.9f}, 1,
+                                                             Color(0.8f, 0.95f, 1, 1), Color(0.2f, 0.5f, 1, 0), true});
     sparks->loop = false;
     sparks->duration = kElectricTime * 0.8f;
     sparks->rateOverTime = 140;
     sparks->bursts = {{0, 60}};
-    sparks->startLifetime = {0.3f, 0.6f};
-    sparks->startSpeed = {8, 22};
-    sparks->shapeRadius = 2;
-    sparks->startSize = {0.35f, 0.8f};
-    sparks->startColor = Color(0.8f, 0.95f, 1, 1);
-    sparks->colorOverLifetimeTo = Color(0.2f, 0.5f, 1, 0);
-    sparks->blend = BlendMode::Additive;
 }
 
 // ---- weapons
@@ -274,53 +246,29 @@ void BuildRock(Node* root, const RockSettings& s) {
     rock->explosionPrefab = Resources::Load(s.big ? kMeteoriteBlast : kSmallMeteoriteBlast);
     Model(root, WeaponArt::Rock(s.variant, s.radius, s.big));
     // A fiery tail: the trail and a little glow of embers shed behind.
-    Node* t = Node::Create("trail", root);
-    auto* trail = t->AddComponent<engine::TrailRenderer>();
-    trail->time = s.big ? 0.55f : 0.4f;
-    trail->startWidth = s.radius * 1.6f;
-    trail->endWidth = s.radius * 0.3f;
-    trail->startColor = Color(1, 0.6f, 0.2f, 0.85f);
-    trail->endColor = Color(0.9f, 0.2f, 0.05f, 0);
-    trail->blend = BlendMode::Additive;
-    trail->minVertexDistance = 0.4f;
-    ParticleSystem* embers = Particles(root, "embers");
+    Trail(root, 0, s.big ? 0.55f : 0.4f, s.radius * 1.6f, s.radius * 0.3f, Color(1, 0.6f, 0.2f, 0.85f),
+          Color(0.9f, 0.2f, 0.05f, 0), true)
+        ->minVertexDistance = 0.4f;
+    ParticleSystem* embers = Set(Particles(root, "embers"), {{0.2f, 0.45f}, {0.5f, 2}, s.radius * 0.8f,
+                                                             {s.radius * 0.3f, s.radius * 0.6f}, 1,
+                                                             Color(1, 0.65f, 0.25f, 0.9f), Color(0.6f, 0.1f, 0, 0), true});
     embers->rateOverTime = s.big ? 40 : 18;
-    embers->startLifetime = {0.2f, 0.45f};
-    embers->startSpeed = {0.5f, 2};
-    embers->shapeRadius = s.radius * 0.8f;
-    embers->startSize = {s.radius * 0.3f, s.radius * 0.6f};
-    embers->startColor = Color(1, 0.65f, 0.25f, 0.9f);
-    embers->colorOverLifetimeTo = Color(0.6f, 0.1f, 0, 0);
-    embers->blend = BlendMode::Additive;
     root->AddComponent<ClearTrailsOnSpawn>();
 }
 
 void BuildElectricBomb(Node* root) {
     root->layer = WeaponLayer();
     FreeFlyingBody(root, 1.0f);
-    root->AddComponent<engine::SphereCollider>()->SetRadius(1.1f);
+    root->AddComponent<engine::SphereCollider>()->SetRadius(1.1f * kBombScale);
     auto* bomb = root->AddComponent<ElectricBomb>();
     bomb->explosionEffect = Resources::Load(kElectricBlast);
-    Model(root, WeaponArt::ElectricBomb());
+    Model(root, WeaponArt::ElectricBomb())->SetLocalScale(glm::vec3(kBombScale));
     // A crackle of blue sparks round it while it flies and while the fuse burns.
-    ParticleSystem* crackle = Particles(root, "crackle");
+    ParticleSystem* crackle = Set(Particles(root, "crackle"), {{0.1f, 0.25f}, {1, 3}, 1.3f * kBombScale, {0.3f, 0.6f},
+                                                               1, Color(0.6f, 0.9f, 1, 1), Color(0.2f, 0.4f, 1, 0), true});
     crackle->simulationSpace = engine::SimulationSpace::Local;
     crackle->rateOverTime = 30;
-    crackle->startLifetime = {0.1f, 0.25f};
-    crackle->startSpeed = {1, 3};
-    crackle->shapeRadius = 1.3f;
-    crackle->startSize = {0.25f, 0.5f};
-    crackle->startColor = Color(0.6f, 0.9f, 1, 1);
-    crackle->colorOverLifetimeTo = Color(0.2f, 0.4f, 1, 0);
-    crackle->blend = BlendMode::Additive;
-    Node* t = Node::Create("trail", root);
-    auto* trail = t->AddComponent<engine::TrailRenderer>();
-    trail->time = 0.4f;
-    trail->startWidth = 1.2f;
-    trail->endWidth = 0.1f;
-    trail->startColor = Color(0.5f, 0.85f, 1, 0.8f);
-    trail->endColor = Color(0.2f, 0.4f, 1, 0);
-    trail->blend = BlendMode::Additive;
+    Trail(root, 0, 0.4f, 1.2f * kBombScale, 0.1f, Color(0.5f, 0.85f, 1, 0.8f), Color(0.2f, 0.4f, 1, 0), true);
     root->AddComponent<ClearTrailsOnSpawn>();
 }
 
@@ -336,14 +284,7 @@ void BuildBullet(Node* root, std::shared_ptr<engine::Mesh> mesh, Color glow) {
     bullet->radiusHole = kBulletHole;
     bullet->explosionEffect = Resources::Load(kBulletBlast);
     Model(root, std::move(mesh));
-    Node* t = Node::Create("trail", root);
-    auto* trail = t->AddComponent<engine::TrailRenderer>();
-    trail->time = 0.3f;
-    trail->startWidth = 0.6f;
-    trail->endWidth = 0;
-    trail->startColor = glow;
-    trail->endColor = glow.WithAlpha(0);
-    trail->blend = BlendMode::Additive;
+    Trail(root, 0, 0.3f, 0.6f, 0, glow, glow.WithAlpha(0), true);
     root->AddComponent<ClearTrailsOnSpawn>();
 }
 

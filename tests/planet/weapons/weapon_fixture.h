@@ -22,6 +22,7 @@
 #include "shell/prefabs_mgr.h"
 #include "shell/simple_pool.h"
 #include "tests/planet/planet_fixture.h"
+#include "tests/support/physics_frame.h"
 
 class WeaponTest : public PlanetTest {
 protected:
@@ -32,16 +33,7 @@ protected:
     }
 
     // One frame as the game loop runs it: the physics steps due, then the per-frame phases.
-    static void GameFrame() {
-        engine::Time::Advance(1.0f / 90.0f);
-        auto& w = engine::World::Get();
-        w.RunStarts();
-        const int steps = w.PhysicsStepsFor(engine::Time::deltaTime());
-        for (int i = 0; i < steps; ++i) w.RunPhysicsStep();
-        w.RunUpdate();
-        w.RunLateUpdate();
-        w.RunEndOfFrame();
-    }
+    static void GameFrame() { RunPhysicsFrame(); }
     // Frames until `seconds` of game time have passed.
     static void Run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 90.0f + 0.5f); i < n; ++i) GameFrame();

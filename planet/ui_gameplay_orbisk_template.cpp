@@ -44,7 +44,7 @@ constexpr int kLabelFont = 28;
 constexpr int kLabelFontMin = 22;
 constexpr glm::vec2 kBadge{60, 46};
 // The cooldown: a dark veil over the button that drains downwards.
-const Color kOverlay{0.02f, 0.03f, 0.06f, 0.72f};
+const Color kOverlay{0.02f, 0.03f, 0.06f, 0.62f};
 
 // The planet panel under the top bar: its title row with the close button, then the planets.
 constexpr glm::vec2 kPlanetCell{180, 230};

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "engine/scene/log.h"
@@ -14,6 +15,9 @@
 
 using engine::Input;
 using engine::Node;
+
+// Weapons by name in test output.
+void PrintTo(WeaponType w, std::ostream* os) { *os << EnumName(w); }
 
 namespace {
 

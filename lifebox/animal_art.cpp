@@ -10,6 +10,7 @@
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/pixel_art.h"
+#include "engine/gfx/sprite_atlas.h"
 #include "engine/gfx/sprite.h"
 
 using engine::Color;
@@ -79,14 +80,14 @@ public:
 
     std::shared_ptr<engine::Sprite> Paint(const Legend& legend, const std::string& name) const {
         std::vector<std::string_view> views(rows.begin(), rows.end());
-        return engine::PixelArt::Paint(
+        return engine::SpriteAtlas::Shared().Add(engine::PixelArt::Paint(
             views,
             [&legend](char key, int, int) {
                 for (const auto& [k, rgb] : legend)
                     if (k == key) return Color::FromRgb(rgb);
                 return Color::Clear();
             },
-            kPixelsPerUnit, name);
+            kPixelsPerUnit, name));
     }
 
 private:

@@ -11,6 +11,7 @@
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/pixel_art.h"
+#include "engine/gfx/sprite_atlas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/scene/node.h"
@@ -28,14 +29,15 @@ using SpritePtr = std::shared_ptr<engine::Sprite>;
 SpritePtr Paint(std::span<const std::string_view> rows, Legend inks, const std::string& name,
                 float pixelsPerUnit = kPixelsPerUnit) {
     const std::vector<std::pair<char, unsigned>> legend(inks);
-    return engine::PixelArt::Paint(
+    // On the shared atlas pages, so that the box full of dots goes out in a few draw calls.
+    return engine::SpriteAtlas::Shared().Add(engine::PixelArt::Paint(
         rows,
         [legend](char key, int, int) {
             for (const auto& [k, rgb] : legend)
                 if (k == key) return Color::FromRgb(rgb);
             return Color::Clear();
         },
-        pixelsPerUnit, name);
+        pixelsPerUnit, name));
 }
 
 int Clamp(int variant, int count) { return std::clamp(variant, 0, count - 1); }

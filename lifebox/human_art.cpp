@@ -9,6 +9,7 @@
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/pixel_art.h"
+#include "engine/gfx/sprite_atlas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/texture.h"
 
@@ -473,8 +474,9 @@ std::shared_ptr<engine::Sprite> Icon(Figure figure) {
                 }
         const glm::vec4 rect = hi.x < 0 ? glm::vec4(0, 0, texture->width(), texture->height())
                                         : glm::vec4(lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1);
-        icon = engine::Sprite::Create(texture, rect, {0.5f, 0.5f}, kPixelsPerUnit);
-        icon->name = texture->name;
+        auto cut = engine::Sprite::Create(texture, rect, {0.5f, 0.5f}, kPixelsPerUnit);
+        cut->name = texture->name;
+        icon = engine::SpriteAtlas::Shared().Add(cut);
     }
     return icon;
 }

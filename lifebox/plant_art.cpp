@@ -14,6 +14,7 @@
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/pixel_art.h"
+#include "engine/gfx/sprite_atlas.h"
 #include "engine/gfx/sprite.h"
 
 using engine::Color;
@@ -27,14 +28,14 @@ using Legend = std::initializer_list<std::pair<char, unsigned>>;
 
 SpritePtr PaintRows(std::span<const std::string_view> rows, Legend inks, const std::string& name, float pixelsPerUnit) {
     const std::vector<std::pair<char, unsigned>> legend(inks);
-    return engine::PixelArt::Paint(
+    return engine::SpriteAtlas::Shared().Add(engine::PixelArt::Paint(
         rows,
         [legend](char key, int, int) {
             for (const auto& [k, rgb] : legend)
                 if (k == key) return Color::FromRgb(rgb);
             return Color::Clear();
         },
-        pixelsPerUnit, name);
+        pixelsPerUnit, name));
 }
 
 // The picture stands on its pivot: the bottom of its lowest row of pixels (above the outline).

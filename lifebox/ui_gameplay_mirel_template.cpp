@@ -9,6 +9,7 @@
 #include "engine/data/resources.h"
 #include "engine/gfx/color.h"
 #include "engine/gfx/pixel_art.h"
+#include "engine/gfx/sprite_atlas.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -66,14 +67,14 @@ std::shared_ptr<Sprite> Paint(std::initializer_list<std::string_view> rows,
                               std::initializer_list<std::pair<char, unsigned>> inks, const char* name) {
     const std::vector<std::string_view> grid(rows);
     const std::vector<std::pair<char, unsigned>> legend(inks);
-    return PixelArt::Paint(
+    return SpriteAtlas::Shared().Add(PixelArt::Paint(
         grid,
         [legend](char key, int, int) {
             for (const auto& [k, rgb] : legend)
                 if (k == key) return Color::FromRgb(rgb);
             return Color::Clear();
         },
-        100.0f, name);
+        100.0f, name));
 }
 
 // A slanted eraser: a white sleeve over a pink rubber.

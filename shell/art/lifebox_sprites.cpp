@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/gfx/pixel_art.h"
+#include "engine/gfx/sprite_atlas.h"
 #include "engine/gfx/sprite.h"
 #include "shell/art/art_kit.h"
 #include "shell/art/drawings.h"
@@ -28,7 +29,8 @@ int Pick(int x, int y, int n) {
 }
 
 std::shared_ptr<engine::Sprite> Paint(std::span<const std::string_view> rows, const PixelArt::Ink& ink, const std::string& name) {
-    return PixelArt::Paint(rows, ink, 100, name);
+    // On the shared atlas pages with the other life-box pictures.
+    return engine::SpriteAtlas::Shared().Add(PixelArt::Paint(rows, ink, 100, name));
 }
 
 constexpr Grid kGrass[kGrassCount] = {{

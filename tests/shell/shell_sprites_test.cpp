@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,21 +40,27 @@ using engine::SpriteAssets;
 
 namespace {
 
-// Share of the sprite's pixels that are not (nearly) transparent.
+// Share of the pixels of the sprite's rectangle that are not (nearly) transparent.
 float Covered(const Sprite& sprite) {
     const engine::Texture2D& t = *sprite.texture;
+    const int x0 = static_cast<int>(sprite.rect.x), y0 = static_cast<int>(sprite.rect.y);
+    const int w = static_cast<int>(sprite.rect.z), h = static_cast<int>(sprite.rect.w);
     int covered = 0;
-    for (int y = 0; y < t.height(); ++y)
-        for (int x = 0; x < t.width(); ++x) covered += t.GetPixel(x, y).a > 16;
-    return t.width() * t.height() > 0 ? static_cast<float>(covered) / static_cast<float>(t.width() * t.height()) : 0.0f;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) covered += t.GetPixel(x, y).a > 16;
+    return w * h > 0 ? static_cast<float>(covered) / static_cast<float>(w * h) : 0.0f;
 }
 
+// A picture: its texture (a texture of its own, or an atlas page) and its rectangle there.
+using Picture = std::pair<const engine::Texture2D*, std::array<float, 4>>;
+
 // Every sprite is a picture of its own with something drawn on it.
-void ExpectDrawn(const std::shared_ptr<Sprite>& sprite, std::set<const engine::Texture2D*>& seen, const std::string& what) {
+void ExpectDrawn(const std::shared_ptr<Sprite>& sprite, std::set<Picture>& seen, const std::string& what) {
     ASSERT_NE(sprite, nullptr) << what;
     ASSERT_NE(sprite->texture, nullptr) << what;
     EXPECT_GT(Covered(*sprite), 0.08f) << what;
-    EXPECT_TRUE(seen.insert(sprite->texture.get()).second) << what << " shares its picture";
+    const Picture picture{sprite->texture.get(), {sprite->rect.x, sprite->rect.y, sprite->rect.z, sprite->rect.w}};
+    EXPECT_TRUE(seen.insert(picture).second) << what << " shares its picture";
 }
 
 class ShellSpritesTest : public StartedGameTest {
@@ -75,7 +83,7 @@ TEST_F(ShellSpritesTest, TheSpriteHolderHasEveryFieldSizedForTheTables) {
     ASSERT_EQ(sprites->spriteWeapons.size(), 18u);
     ASSERT_EQ(sprites->spritePlanets.size(), data.dataPlanets.size());
     ASSERT_EQ(sprites->spritePlanets.size(), 6u);
-    std::set<const engine::Texture2D*> seen;
+    std::set<Picture> seen;
     ExpectDrawn(sprites->sprite_pump_active, seen, "sprite_pump_active");
     ExpectDrawn(sprites->sprite_pump_deactive, seen, "sprite_pump_deactive");
     ExpectDrawn(sprites->sprite_newSlot, seen, "sprite_newSlot");
@@ -105,7 +113,7 @@ TEST_F(ShellSpritesTest, EveryRowOfTheFourShippedTablesGetsItsPicture) {
     const GameDataMgr& data = *root->gameDataMgr;
     ASSERT_EQ(data.dataCitys.size(), 6u);
     ASSERT_EQ(data.dataWeaponsCityDestroy.size(), 11u);
-    std::set<const engine::Texture2D*> seen;
+    std::set<Picture> seen;
     for (const auto& city : data.dataCitys) {
         ExpectDrawn(city.spriteMapUI, seen, city.name);
         EXPECT_EQ(city.spriteMapUI, SpriteAssets::Load(city.spriteUIPath)) << city.name;
@@ -131,7 +139,7 @@ TEST_F(ShellSpritesTest, EachModeButtonShowsItsIconAboveItsName) {
                           {"bt_mireldust", "Life Box", GameMode::LifeBox},
                           {"bt_planetdestroy", "Planet Destroy", GameMode::PlanetDestroy},
                           {"bt_citydestroy", "City Destroy", GameMode::CityDestroy}};
-    std::set<const engine::Texture2D*> seen;
+    std::set<Picture> seen;
     for (const Case& c : cases) {
         engine::Button* button = home->FindButton(c.button);
         ASSERT_NE(button, nullptr) << c.button;

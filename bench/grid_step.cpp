@@ -1,11 +1,12 @@
 // One simulation step of the falling-sand grid on fixed scenes, at the phone grid size of the
 // default window (231 x 428 cells: the play area of a 540 x 1170 window at 50 cells a world
-// unit) and at 889 x 428 cells. A scene is a grid filled by a seeded
-// generator and settled by 60 steps; every iteration steps the same settled scene (it is
+// unit) and at 889 x 428 cells. A scene is one of the sample scenes (grid/sim/sample_scenes.h:
+// empty, sand, pool, blocks, mixed, life) settled by 60 steps; every iteration steps the same settled scene (it is
 // restored, untimed, before each step).
 // The pristine scene is copied back before each step, so the step starts with the grid in cache
 // as far as the cache holds it, as in the game where the colour copy has just read every cell.
-// Reports ns_per_cell: the time of one step divided by the number of cells.
+// Reports ns_per_cell: the time of one step divided by the number of cells, and ns_per_occupied:
+// divided by the cells that are not air.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 
 #include "grid/sim/apply_color_job.h"
 #include "grid/sim/base_element.h"
+#include "grid/sim/sample_scenes.h"
 #include "grid/sim/element_rules.h"
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/tranformation_tile_job.h"
@@ -26,48 +28,15 @@
 
 namespace {
 
-using ET = ElementType;
-
-enum class Scene {
-    Empty,  // all air: the cost of the frame itself
-    Mixed,  // every cell drawn from a weighted mixture of air, sand, water, wood, fire ...
-    Pool,   // a brick floor, a water pool with sand on the bottom, falling sand and vapour above
-};
-
-const char* SceneName(Scene s) {
-    switch (s) {
-        case Scene::Empty: return "empty";
-        case Scene::Mixed: return "mixed";
-        case Scene::Pool: return "pool";
-    }
-    return "?";
-}
-
-struct Weighted {
-    ET type;
-    int weight;
-};
-constexpr std::array<Weighted, 14> kMixture = {{
-    {ET::air, 40}, {ET::sand, 14}, {ET::water, 14}, {ET::wood, 6}, {ET::fire, 4}, {ET::brick, 3},
-    {ET::diamond, 2}, {ET::lava, 3}, {ET::vapor, 3}, {ET::gunpowder, 2}, {ET::acid, 2}, {ET::methane, 2},
-    {ET::soil, 3}, {ET::snow, 2},
-}};
-
 constexpr int kWarmUpSteps = 60;
 
-// The cells of a scene, its permutation, and the job wired over them as the grid manager wires it.
+// The cells of a sample scene, its permutation, and the job wired over them as the grid manager
+// wires it.
 class SceneGrid {
 public:
-    SceneGrid(int width, int height, Scene scene)
-        : width_(width), height_(height), tiles_(static_cast<std::size_t>(width) * height),
-          shuffle_(tiles_.size()) {
-        XorShift32 r = XorShift32::FromSeed(20240611u);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) Put(x, y, Pick(scene, x, y, r), r);
-        std::iota(shuffle_.begin(), shuffle_.end(), 0);
-        for (int i = static_cast<int>(shuffle_.size()) - 1; i > 0; --i)
-            std::swap(shuffle_[static_cast<std::size_t>(i)], shuffle_[static_cast<std::size_t>(r.NextInt(0, i + 1))]);
-
+    SceneGrid(int width, int height, SampleScene scene)
+        : width_(width), height_(height), tiles_(MakeSampleScene(scene, width, height)),
+          shuffle_(MakeSampleShuffle(width * height)) {
         job.arrayTiles = tiles_.data();
         job.nearbyIndexs = kNearbyIndexsGravityDown.data();
         job.indexAroundTiles = kIndexAroundTiles.data();
@@ -96,50 +65,24 @@ public:
             job.Execute();
         }
         pristine_ = tiles_;
+        occupied_ = CountOccupied(tiles_);
     }
     SceneGrid(const SceneGrid&) = delete;
     SceneGrid& operator=(const SceneGrid&) = delete;
 
     void Restore() { tiles_ = pristine_; }
     int Cells() const { return width_ * height_; }
+    // The cells that are not air in the settled scene.
+    int Occupied() const { return occupied_; }
     std::vector<BaseElement>& Tiles() { return tiles_; }
 
     TranformationTileJob job;
 
 private:
-    ET Pick(Scene scene, int x, int y, XorShift32& r) const {
-        switch (scene) {
-            case Scene::Empty: return ET::air;
-            case Scene::Mixed: {
-                int roll = r.NextInt(0, 100);
-                for (const Weighted& w : kMixture) {
-                    if (roll < w.weight) return w.type;
-                    roll -= w.weight;
-                }
-                return ET::air;
-            }
-            case Scene::Pool: {
-                if (y < 3) return ET::brick;
-                if (y < height_ / 10) return r.NextInt(0, 100) < 70 ? ET::sand : ET::water;
-                if (y < height_ * 4 / 10) return ET::water;
-                const int roll = r.NextInt(0, 100);
-                if (roll < 10) return ET::sand;
-                if (roll < 14) return ET::vapor;
-                if (roll < 15 && x % 7 == 0) return ET::fire;
-                return ET::air;
-            }
-        }
-        return ET::air;
-    }
-    void Put(int x, int y, ET type, XorShift32& r) {
-        BaseElement& c = tiles_[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width_];
-        c = BaseElement{};
-        c.SetBaseInfo(x, y, type, colors_[static_cast<std::size_t>(r.NextInt(0, 4))]);
-    }
-
     int width_, height_;
     std::vector<BaseElement> tiles_, pristine_;
     std::vector<int> shuffle_;
+    int occupied_ = 0;
     std::array<bool, TranformationTileJob::kSpriteSlotCount> flags_{};
     std::array<int, TranformationTileJob::kSpriteSlotCount> posX_{}, posY_{};
     std::array<RGBA32, 4> colors_{RGBA32{200, 180, 90, 255}, RGBA32{40, 90, 200, 255}, RGBA32{230, 80, 20, 255},
@@ -147,9 +90,10 @@ private:
 };
 
 // Times `body` alone in every iteration (after `prepare`, untimed), as the iteration's time,
-// and reports ns_per_cell: the mean time of one run of `body` divided by the number of cells.
+// and reports ns_per_cell: the mean time of one run of `body` divided by the number of cells, and
+// ns_per_occupied: divided by the cells that are not air (when `occupied` is given).
 template <class Prepare, class Body>
-void TimeEachIteration(benchmark::State& state, int cells, Prepare&& prepare, Body&& body) {
+void TimeEachIteration(benchmark::State& state, int cells, Prepare&& prepare, Body&& body, int occupied = 0) {
     double totalSeconds = 0.0;
     for (auto _ : state) {
         prepare();
@@ -163,6 +107,7 @@ void TimeEachIteration(benchmark::State& state, int cells, Prepare&& prepare, Bo
     const double runs = static_cast<double>(state.iterations());
     state.counters["ns_per_cell"] = runs > 0 ? totalSeconds * 1e9 / (runs * cells) : 0.0;
     state.counters["cells"] = cells;
+    if (occupied > 0) state.counters["ns_per_occupied"] = runs > 0 ? totalSeconds * 1e9 / (runs * occupied) : 0.0;
 }
 
 // The shared movement primitives by state of matter, without the elements' timers.
@@ -195,7 +140,7 @@ ElementRuleTable ReplacedRules(ElementRule replacement) {
 // One step of the scene named by the arguments (width, height, scene), with the game's rules or
 // with `rules` in their place.
 void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
-    const auto scene = static_cast<Scene>(state.range(2));
+    const auto scene = static_cast<SampleScene>(state.range(2));
     SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene);
     int rd = 1;
     TimeEachIteration(
@@ -210,8 +155,9 @@ void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
                 grid.job.Execute(*rules);
             else
                 grid.job.Execute();
-        });
-    state.SetLabel(SceneName(scene));
+        },
+        grid.Occupied());
+    state.SetLabel(SampleSceneName(scene));
 }
 
 // The step with the game's rules.
@@ -231,7 +177,7 @@ void BM_StepMovingPrimitives(benchmark::State& state) {
 
 // The colour copy over the whole grid, in batches of 64 on one thread.
 void BM_ColorCopy(benchmark::State& state) {
-    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), Scene::Mixed);
+    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), SampleScene::Mixed);
     std::vector<RGBA32> pixels(static_cast<std::size_t>(grid.Cells()));
     const ApplyColor32TileJob copy{pixels.data(), grid.Tiles().data(), grid.Cells()};
     TimeEachIteration(
@@ -246,7 +192,7 @@ void BM_ColorCopy(benchmark::State& state) {
 void SceneArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h", "scene"});
     for (auto [w, h] : {std::pair{231, 428}, std::pair{889, 428}})
-        for (Scene s : {Scene::Empty, Scene::Mixed, Scene::Pool}) b->Args({w, h, static_cast<int>(s)});
+        for (SampleScene s : kSampleScenes) b->Args({w, h, static_cast<int>(s)});
     b->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 

@@ -135,6 +135,7 @@ void NuclearBlast(Visit& v) {
     TranformationTileJob& job = v.job;
     const std::int64_t cells = static_cast<std::int64_t>(job.width) * job.height;
     const RGBA32 flash = job.Color32Vapor.At(0);
+    v.StorePendingWriteBack();
     for (std::int64_t i = 0; i < cells; ++i) {
         BaseElement& t = job.arrayTiles[i];
         if (Visit::HasSpriteSlot(t.elementType)) {

@@ -38,8 +38,9 @@ bool IsWaterOrAcid(const BaseElement& c) { return c.elementType == ET::water || 
 
 // The visit goes on with the record now in `slot` (a slot of the grid) as its cell.
 void ContinueWith(Visit& v, int slot) {
+    v.StorePendingWriteBack();
     v.index = slot;
-    v.cell = v.job.arrayTiles[slot];
+    v.cell = v.TileAt(slot);
 }
 
 // Acid eats the first corrodible cell below it (order by a roll) and sinks into the hole; with
@@ -107,7 +108,7 @@ void AcidRule(Visit& v) {
             // the corrosion below belongs to that slot: it goes on only if that cell is acid too.
             const int visited = v.index;
             v.SwapWith(other);
-            if (v.job.arrayTiles[visited].elementType != ET::acid) return;
+            if (v.TileAt(visited).elementType != ET::acid) return;
             ContinueWith(v, visited);
         }
     }

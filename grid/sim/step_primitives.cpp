@@ -37,7 +37,7 @@ RGBA32 Visit::Pick(const PaletteColor& color) {
 }
 
 void Visit::SwapWith(const Slot& target) {
-    BaseElement other = job.arrayTiles[target.index];
+    BaseElement other = TileAt(target.index);
     // A bomb, meteor or nuclear bomb takes its sprite slot along wherever a swap moves it, also
     // when it is the cell pushed aside (a meteor flies through bombs, a nuclear bomb sinks
     // through them), so its sprite never stays behind on a cell it has left.
@@ -47,6 +47,7 @@ void Visit::SwapWith(const Slot& target) {
     cell.SetPosMatrix(target.x, target.y);
     job.arrayTiles[index] = other;
     job.arrayTiles[target.index] = cell;
+    writeBackPending = false;  // the copy is stored where the cell now is
     index = target.index;
 }
 
@@ -119,7 +120,7 @@ bool Visit::RowScan(const RowScanOptions& options) {
             const std::int64_t ny = py + step.y;
             if (nx < 0 || ny < 0 || nx >= job.width || ny >= job.height) break;
             const int ni = static_cast<int>(nx + ny * job.width);
-            const BaseElement& candidate = job.arrayTiles[ni];
+            const BaseElement& candidate = TileAt(ni);
             if (candidate.substanceState == SubstanceState::Solid || candidate.density > cell.density) break;
             if (options.extraStop != nullptr && options.extraStop(cell, candidate)) break;
             if (candidate.density < cell.density) return Slot{static_cast<int>(nx), static_cast<int>(ny), ni};

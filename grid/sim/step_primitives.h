@@ -60,9 +60,20 @@ struct Visit {
     int index;         // the slot the visited cell occupies now
     XorShift32 R;
 
+    // With deferred write-back (the step's own visits), WriteBack only marks the copy as newer
+    // than the slot, and the copy is stored when anything reads or hands out the visited slot,
+    // when the cell moves, and at the end of the visit: the grid seen through the visit is the
+    // same, with one store where a rule writes back several times between two reads.
+    bool deferWriteBack = false;
+    mutable bool writeBackPending = false;
+
     // Copies the cell at `index`. A record whose x, y do not name its own slot (a damaged cell)
     // is given the slot's coordinates, so every neighbour is found from where the cell really is.
     Visit(TranformationTileJob& job, int index, XorShift32 R);
+    Visit(TranformationTileJob& job, int index, XorShift32 R, bool deferWriteBack)
+        : Visit(job, index, R) {
+        this->deferWriteBack = deferWriteBack;
+    }
 
     // ---- grid access
     bool Inside(int x, int y) const {
@@ -83,10 +94,26 @@ struct Visit {
     // A random one of the eight surrounding cells: entry (draw >> 29).
     Slot RandomAround() { return Around(static_cast<int>(R.NextUInt() >> 29)); }
     // The record in an inside slot.
-    BaseElement& Tile(const Slot& slot) { return job.arrayTiles[slot.index]; }
-    const BaseElement& Tile(const Slot& slot) const { return job.arrayTiles[slot.index]; }
-    // Stores the copy in the visited cell's slot.
-    void WriteBack() { job.arrayTiles[index] = cell; }
+    BaseElement& Tile(const Slot& slot) { return TileAt(slot.index); }
+    const BaseElement& Tile(const Slot& slot) const { return TileAt(slot.index); }
+    // The record at an array index of the grid.
+    BaseElement& TileAt(int at) const {
+        if (at == index) StorePendingWriteBack();
+        return job.arrayTiles[at];
+    }
+    // Stores the copy in the visited cell's slot (or marks it to be stored; see deferWriteBack).
+    void WriteBack() {
+        if (deferWriteBack)
+            writeBackPending = true;
+        else
+            job.arrayTiles[index] = cell;
+    }
+    // Stores a copy that is newer than its slot.
+    void StorePendingWriteBack() const {
+        if (!writeBackPending) return;
+        job.arrayTiles[index] = cell;
+        writeBackPending = false;
+    }
 
     // ---- random draws
     bool Chance(int percent) { return R.NextInt(0, 100) < percent; }
@@ -221,7 +248,7 @@ struct Visit {
     // grid; the copy keeps its position.
     void Reread() {
         const int x = cell.x, y = cell.y;
-        cell = job.arrayTiles[index];
+        cell = TileAt(index);
         cell.SetPosMatrix(x, y);
     }
     // The explosion: for every offset (dx, dy), dx = -rangeX .. rangeX (outer), dy = -rangeY ..

@@ -1,6 +1,7 @@
 #include "grid/sim/tranformation_tile_job.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "grid/sim/element_rules.h"
@@ -98,6 +99,13 @@ inline void Prefetch(const BaseElement* cell) {
     __builtin_prefetch(reinterpret_cast<const char*>(cell) + sizeof(BaseElement) - 1, 1);
 }
 
+// Asks for the lines that neighbour tests read of a record: the element, state and density at
+// its start and the burning flag at its end (on the next line in every alignment).
+inline void PrefetchTestFields(const BaseElement* cell) {
+    __builtin_prefetch(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, substanceState));
+    __builtin_prefetch(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, isFire));
+}
+
 }  // namespace
 
 const ElementRuleTable& ElementRules() { return kElementRules; }
@@ -126,12 +134,21 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
     };
 
     for (int i = 0; i < n; ++i) {
-        // The order is random over the whole array, so nearly every visit misses the cache: ask
-        // early for the cell of a later visit and for the cell below it, which most rules read.
+        // The order is random over the whole array, so nearly every record a visit reads misses
+        // the cache: ask early for the lines a later visit reads first, its own record and the
+        // record below it (most rules move the cell there), and the test fields of the cells
+        // left, right, below left, below right and above (fall, slides, ignition).
         if (i + kPrefetchDistance < n) {
             const int ahead = visitIndex(i + kPrefetchDistance);
             Prefetch(arrayTiles + ahead);
-            if (ahead >= width) Prefetch(arrayTiles + (ahead - width));
+            if (ahead >= 1) PrefetchTestFields(arrayTiles + (ahead - 1));
+            if (ahead + 1 < n) PrefetchTestFields(arrayTiles + (ahead + 1));
+            if (ahead >= width) {
+                Prefetch(arrayTiles + (ahead - width));
+                if (ahead - width >= 1) PrefetchTestFields(arrayTiles + (ahead - width - 1));
+                PrefetchTestFields(arrayTiles + (ahead - width + 1));
+            }
+            if (ahead + width < n) PrefetchTestFields(arrayTiles + (ahead + width));
         }
         const int index = visitIndex(i);
 
@@ -141,8 +158,10 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
         if (rule == nullptr) continue;
 
         Visit visit(*this, index,
-                    XorShift32::FromSeed(static_cast<std::uint32_t>(rdNumber) + static_cast<std::uint32_t>(i)));
+                    XorShift32::FromSeed(static_cast<std::uint32_t>(rdNumber) + static_cast<std::uint32_t>(i)),
+                    true);
         rule(visit);
         visit.WriteBack();
+        visit.StorePendingWriteBack();
     }
 }

@@ -7,9 +7,17 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "engine/gfx/camera.h"
+#include "engine/physics3d/physics3d.h"
+#include "engine/physics3d/rigidbody.h"
 #include "engine/scene/log.h"
 #include "engine/scene/random.h"
+#include "planet/weapons/asteroid_controller.h"
+#include "planet/weapons/big_rocket_controller.h"
+#include "planet/weapons/electric_bomb.h"
+#include "planet/weapons/rocket_controller.h"
 #include "shell/game_config.h"
 #include "tests/planet/launcher_fixture.h"
 
@@ -31,6 +39,16 @@ float Yaw(Node* yaw) { return Wrapped(yaw->LocalEulerAngles().y); }
 float Pitch(Node* pitch) {
     const float x = Wrapped(pitch->LocalEulerAngles().x);
     return x >= 180.0f ? x - 360.0f : x;
+}
+
+// The live instances of a weapon class (pooled roots).
+template <class C>
+std::vector<C*> Live() {
+    std::vector<C*> out;
+    for (const auto& r : engine::World::Get().Roots())
+        if (r->ActiveInHierarchy())
+            if (C* c = r->template GetComponent<C>()) out.push_back(c);
+    return out;
 }
 
 class LauncherCooldownTest : public LauncherTest, public ::testing::WithParamInterface<WeaponType> {};
@@ -211,6 +229,72 @@ TEST_F(LauncherTest, TheRigTurnsTwentyPixelsADegreeAndThePitchStopsAtNinety) {
     mgr->SwitchPlanet(0);
     EXPECT_NEAR(Yaw(mgr->trContainCam), 330.0f, 1e-3f);
     EXPECT_NEAR(Pitch(PitchNode()), 0.0f, 1e-3f);
+}
+
+// Each impact weapon leaves from about the spawn node toward the point the press hit: the counts
+// and the spreads of the launch table.
+TEST_F(LauncherTest, EachImpactWeaponLeavesTheSpawnNodeTowardThePointHit) {
+    const glm::vec3 cam = mgr->maincam->node->Position();
+    const glm::vec3 through = mgr->maincam->ScreenToWorldPoint({kOnPlanet.x, kOnPlanet.y, 150});
+    const auto hit = engine::Physics::Raycast(cam, glm::normalize(through - cam), 350, LayermaskMgr::maskCorePlanet());
+    ASSERT_TRUE(hit);
+    const glm::vec3 H = hit.point;
+    const glm::vec3 S = mgr->trPointSpawnWeapon->Position();
+    auto toward = [&H](glm::vec3 from, glm::vec3 v) { return glm::dot(glm::normalize(H - from), glm::normalize(v)); };
+    // One frame of flight lies within a unit of where a weapon left.
+    constexpr float kFrameOfFlight = 1.0f;
+
+    mgr->weaponSelected = static_cast<int>(WeaponType::BigRocket);
+    Press(kOnPlanet);
+    auto rockets = Live<BigRocketController>();
+    ASSERT_EQ(rockets.size(), 1u);
+    EXPECT_LT(glm::distance(rockets[0]->node->Position(), S), kFrameOfFlight);
+    EXPECT_GT(toward(S, rockets[0]->node->Forward()), 0.9999f);
+    Release();
+
+    mgr->weaponSelected = static_cast<int>(WeaponType::Meteorite);
+    Press(kOnPlanet);
+    auto rocks = Live<AsteroidController>();
+    ASSERT_EQ(rocks.size(), 1u);
+    const glm::vec3 at = rocks[0]->node->Position();
+    EXPECT_LT(glm::distance(at, S), 1.0f + kFrameOfFlight) << "S + c, c in the unit disc";
+    EXPECT_GT(toward(at, rocks[0]->m_rigibody->Velocity()), 0.999f);
+    Release();
+
+    mgr->weaponSelected = static_cast<int>(WeaponType::SmallRocket);
+    Press(kOnPlanet);
+    const auto small = Live<RocketController>();
+    EXPECT_GE(small.size(), 4u);
+    EXPECT_LE(small.size(), 6u);
+    for (RocketController* r : small) EXPECT_LT(glm::distance(r->node->Position(), S), 1.2f + kFrameOfFlight);
+    Release();
+
+    mgr->weaponSelected = static_cast<int>(WeaponType::Bomb);
+    Press(kOnPlanet);
+    const auto bombs = Live<ElectricBomb>();
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_LT(glm::distance(bombs[0]->node->Position(), S), 1.0f + kFrameOfFlight) << "S + u, u in the unit ball";
+    EXPECT_GT(toward(bombs[0]->node->Position(), bombs[0]->m_rigibody->Velocity()), 0.99f);
+    Release();
+
+    mgr->weaponSelected = static_cast<int>(WeaponType::MeteoriteShower);
+    Press(kOnPlanet);
+    const std::size_t shower = Live<AsteroidController>().size() - 1;
+    EXPECT_GE(shower, 4u);
+    EXPECT_LE(shower, 7u);
+    for (AsteroidController* a : Live<AsteroidController>()) {
+        if (a == rocks[0]) continue;
+        EXPECT_LT(glm::distance(a->node->Position(), S), 11.0f + kFrameOfFlight);
+    }
+    Release();
+
+    // A switch takes every one of them away.
+    mgr->SwitchPlanet(2);
+    Frame();
+    EXPECT_TRUE(Live<BigRocketController>().empty());
+    EXPECT_TRUE(Live<AsteroidController>().empty());
+    EXPECT_TRUE(Live<RocketController>().empty());
+    EXPECT_TRUE(Live<ElectricBomb>().empty());
 }
 
 TEST_F(LauncherTest, AWeaponNotInTheGameYetIsLoggedOnceAndStillCoolsDown) {

@@ -1,6 +1,7 @@
 // The impact weapons seen as a player sees them: in flight, at the blast, and the craters left.
 // With QUARN_LOOK_DIR set, the frames are also written there as PNGs.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,22 @@ constexpr int kWidth = 540, kHeight = 1170;
 
 void Keep(const engine::Image& frame, const std::string& name) {
     if (const char* dir = std::getenv("QUARN_LOOK_DIR")) engine::SavePng(std::string(dir) + "/" + name + ".png", frame);
+}
+
+template <class Test>
+int Count(const engine::Image& image, Test test) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) n += test(PixelAt(image, x, y)) ? 1 : 0;
+    return n;
+}
+
+template <class Test>
+int Count2(const engine::Image& a, const engine::Image& b, Test test) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += test(PixelAt(a, x, y), PixelAt(b, x, y)) ? 1 : 0;
+    return n;
 }
 
 }  // namespace
@@ -58,8 +75,22 @@ TEST_F(WeaponLook, EveryImpactWeaponFliesBlastsAndLeavesACrater) {
     const engine::Image before = DrawFrame();
     Keep(before, "weapons_00");
     engine::Image frame;
+    int mostFire = 0, mostElectric = 0;
     for (int i = 1; i <= 32; ++i) {
         frame = After(0.25f);
         Keep(frame, "weapons_" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+        mostFire = std::max(mostFire, Count(frame, [](engine::Color32 c) { return c.r > 235 && c.g > 150 && c.b < 150; }));
+        mostElectric = std::max(mostElectric, Count(frame, [](engine::Color32 c) {
+                                    return c.b > 235 && c.r > 170 && c.b >= c.g && c.r < c.b;
+                                }));
     }
+    // The blasts glow orange and the electric one blue-white, large enough to see at phone size.
+    EXPECT_GT(mostFire, 2000) << "orange blast pixels";
+    EXPECT_GT(mostElectric, 1500) << "blue-white pixels";
+    // The craters: much of the planet's face has changed colour from before the launches.
+    const int changed = Count2(before, frame, [](engine::Color32 a, engine::Color32 b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+    });
+    EXPECT_GT(changed, 30000) << "pixels of craters";
+    EXPECT_LT(changed, kWidth * kHeight / 4);
 }

@@ -33,12 +33,20 @@ bool SamePose(const Pose& a, const Pose& b) {
 
 }  // namespace
 
+HumanRig::~HumanRig() {
+    if (place) engine::SpriteAtlas::Shared().Release(*place);
+}
+
 void HumanRig::OnCreate() {
     human = node->GetComponent<BaseHuman>();
     body = node->GetComponent<engine::Rigidbody2D>();
     texture = std::make_shared<engine::Texture2D>(human_art::kCanvasWidth + 2, human_art::kCanvasHeight + 2);
     texture->name = node->name + " figure";
-    sprite = engine::Sprite::FromTexture(texture, human_art::kPixelsPerUnit);
+    place = engine::SpriteAtlas::Shared().Reserve(texture->width(), texture->height());
+    if (place)
+        sprite = engine::Sprite::Create(place->page, glm::vec4(place->rect), {0.5f, 0.5f}, human_art::kPixelsPerUnit);
+    else
+        sprite = engine::Sprite::FromTexture(texture, human_art::kPixelsPerUnit);
     sprite->name = texture->name;
     if (picture) picture->sprite = sprite;
     static unsigned instances = 0;
@@ -142,7 +150,9 @@ void HumanRig::Repaint(const Pose& next) {
     pose = next;
     painted = true;
     ++repaints;
-    if (texture) human_art::Paint(figure, variant, pose, *texture);
+    if (!texture) return;
+    human_art::Paint(figure, variant, pose, *texture);
+    if (place) engine::SpriteAtlas::Write(*place, *texture);
 }
 
 void HumanRig::OnLateUpdate() {

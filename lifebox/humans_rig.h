@@ -16,10 +16,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "engine/gfx/sprite_atlas.h"
 #include "engine/scene/component.h"
 #include "lifebox/human_art.h"
 
@@ -71,6 +73,7 @@ public:
     bool facingLeft = true;
     std::array<bool, 2> footLifted{};
 
+    ~HumanRig() override;
     void OnCreate() override;
     void OnActivate() override;
     void OnLateUpdate() override;
@@ -88,7 +91,8 @@ private:
 
     BaseHuman* human = nullptr;
     engine::Rigidbody2D* body = nullptr;
-    std::shared_ptr<engine::Texture2D> texture;
+    std::shared_ptr<engine::Texture2D> texture;  // painted here, then copied to its place on a page
+    std::optional<engine::AtlasRegion> place;     // that place, so crowds share draw calls with the dots
     std::shared_ptr<engine::Sprite> sprite;
     human_art::Pose pose;
     bool painted = false;

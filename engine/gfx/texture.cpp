@@ -47,13 +47,14 @@ void Texture2D::ApplyRegion(int x, int y, int width, int height) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + std::max(width, 0), w), y1 = std::min(y + std::max(height, 0), h);
     if (dirty || x0 >= x1 || y0 >= y1) return;  // a whole upload is due already, or nothing changed
-    if (!dirtyRegion) {
-        dirtyX0 = x0, dirtyY0 = y0, dirtyX1 = x1, dirtyY1 = y1;
-        dirtyRegion = true;
+    if (static_cast<int>(dirtyRegions.size()) < kMaxDirtyRegions) {
+        dirtyRegions.push_back({x0, y0, x1, y1});
         return;
     }
-    dirtyX0 = std::min(dirtyX0, x0), dirtyY0 = std::min(dirtyY0, y0);
-    dirtyX1 = std::max(dirtyX1, x1), dirtyY1 = std::max(dirtyY1, y1);
+    Region all{x0, y0, x1, y1};
+    for (const Region& r : dirtyRegions)
+        all = {std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+    dirtyRegions.assign(1, all);
 }
 
 void Texture2D::Resize(int width, int height) {
@@ -83,16 +84,16 @@ unsigned Texture2D::GlId() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         dirty = true;
     }
-    if (dirtyRegion && !dirty && glWidth == w && glHeight == h) {
+    if (!dirty && !dirtyRegions.empty() && glWidth == w && glHeight == h) {
         glBindTexture(GL_TEXTURE_2D, glName);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
-        const std::uint8_t* first = pixels.data() + (static_cast<size_t>(dirtyY0) * w + dirtyX0) * 4;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0, dirtyY0, dirtyX1 - dirtyX0, dirtyY1 - dirtyY0, GL_RGBA,
-                        GL_UNSIGNED_BYTE, first);
+        for (const Region& r : dirtyRegions)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels.data() + (static_cast<size_t>(r.y0) * w + r.x0) * 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
-    dirtyRegion = false;
+    dirtyRegions.clear();
     if (dirty) {
         glBindTexture(GL_TEXTURE_2D, glName);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

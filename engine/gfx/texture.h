@@ -39,9 +39,11 @@ public:
 
     // The pixels changed: upload them before the next draw.
     void Apply() { dirty = true; }
-    // Only the rectangle (x, y, width, height) changed: upload just it (with any other rectangle
-    // marked since the last upload, as the one rectangle around both). Clipped to the texture.
+    // Only the rectangle (x, y, width, height) changed: upload just it, with the other rectangles
+    // marked since the last upload (past kMaxDirtyRegions, the one rectangle round them all).
+    // Clipped to the texture.
     void ApplyRegion(int x, int y, int width, int height);
+    static constexpr int kMaxDirtyRegions = 16;
     // New size, transparent black, marked for upload.
     void Resize(int width, int height);
 
@@ -62,8 +64,10 @@ private:
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     bool dirty = true;
-    bool dirtyRegion = false;             // only dirtyRect needs uploading
-    int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;  // [x0, x1) x [y0, y1)
+    struct Region {
+        int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
+    };
+    std::vector<Region> dirtyRegions;  // what needs uploading when not the whole
     unsigned glName = 0;
     std::uint64_t glGeneration = 0;  // the context glName belongs to
     int glWidth = 0, glHeight = 0;   // the size of the storage behind glName

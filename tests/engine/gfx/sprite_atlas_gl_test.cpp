@@ -213,6 +213,16 @@ TEST_F(AtlasDraw, AWrittenRegionIsUploadedAloneAndShows) {
     EXPECT_TRUE(NearColor(AtWorld(image, pagePoint(12, 12).x, pagePoint(12, 12).y), Color::Green()));
     EXPECT_TRUE(NearColor(AtWorld(image, pagePoint(3, 3).x, pagePoint(3, 3).y), Color32(255, 255, 0, 255).ToColor()));
     EXPECT_TRUE(NearColor(AtWorld(image, pagePoint(2, 2).x, pagePoint(2, 2).y), Color::Blue()));
+    // More rectangles than a texture keeps apart: the one round them all goes up.
+    for (int i = 0; i < Texture2D::kMaxDirtyRegions + 4; ++i) {
+        slot->page->SetPixel(i % 16, 8 + i / 16, {255, 0, 255, 255});
+        slot->page->ApplyRegion(i % 16, 8 + i / 16, 1, 1);
+    }
+    image = DrawFrame();
+    for (int i = 0; i < Texture2D::kMaxDirtyRegions + 4; ++i)
+        EXPECT_TRUE(NearColor(AtWorld(image, pagePoint(i % 16, 8 + i / 16).x, pagePoint(i % 16, 8 + i / 16).y),
+                              Color32(255, 0, 255, 255).ToColor()))
+            << i;
 }
 
 }  // namespace

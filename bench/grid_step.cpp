@@ -25,16 +25,18 @@
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/tranformation_tile_job.h"
 #include "grid/sim/xorshift.h"
+#include "tests/grid/reference_step/tranformation_tile_job.h"
 
 namespace {
 
 constexpr int kWarmUpSteps = 60;
 
 // The cells of a sample scene, its permutation, and the job wired over them as the grid manager
-// wires it.
-class SceneGrid {
+// wires it (the game's step, or the reference step kept with the tests).
+template <class Job>
+class SceneGridOf {
 public:
-    SceneGrid(int width, int height, SampleScene scene)
+    SceneGridOf(int width, int height, SampleScene scene)
         : width_(width), height_(height), tiles_(MakeSampleScene(scene, width, height)),
           shuffle_(MakeSampleShuffle(width * height)) {
         job.arrayTiles = tiles_.data();
@@ -46,8 +48,7 @@ public:
         job.posXobjects = posX_.data();
         job.posYobjects = posY_.data();
         job.shuffleIndexs = shuffle_.data();
-        const Palette palette{colors_.data(), static_cast<int>(colors_.size())};
-        for (Palette* p : {&job.Color32Air, &job.Color32Water, &job.Color32Fire, &job.Color32Vapor,
+        for (auto* p : {&job.Color32Air, &job.Color32Water, &job.Color32Fire, &job.Color32Vapor,
                            &job.Color32Diamond, &job.Color32Wood, &job.Color32Ash, &job.Color32Brick,
                            &job.Color32Acid, &job.Color32Sand, &job.Color32Ice, &job.Color32Snow,
                            &job.Color32Spark, &job.Color32Soil, &job.Color32Grass, &job.Color32Flower,
@@ -55,8 +56,10 @@ public:
                            &job.Color32Methane, &job.Color32FireworkPowder, &job.Color32Firework,
                            &job.Color32Neon, &job.Color32Liana, &job.Color32NaOH, &job.Color32Lotus,
                            &job.Color32LotusLeaf, &job.Color32SproutLotus, &job.Color32Nitrogen,
-                           &job.Color32Glass, &job.Color32MeltingGlass, &job.Color32Flame})
-            *p = palette;
+                           &job.Color32Glass, &job.Color32MeltingGlass, &job.Color32Flame}) {
+            p->colors = colors_.data();
+            p->count = static_cast<int>(colors_.size());
+        }
 
         // Settle the scene for a few steps, so that its counters are spread over their cycles as
         // in a running game rather than all at their starting values.
@@ -67,8 +70,8 @@ public:
         pristine_ = tiles_;
         occupied_ = CountOccupied(tiles_);
     }
-    SceneGrid(const SceneGrid&) = delete;
-    SceneGrid& operator=(const SceneGrid&) = delete;
+    SceneGridOf(const SceneGridOf&) = delete;
+    SceneGridOf& operator=(const SceneGridOf&) = delete;
 
     void Restore() { tiles_ = pristine_; }
     int Cells() const { return width_ * height_; }
@@ -76,7 +79,7 @@ public:
     int Occupied() const { return occupied_; }
     std::vector<BaseElement>& Tiles() { return tiles_; }
 
-    TranformationTileJob job;
+    Job job;
 
 private:
     int width_, height_;
@@ -88,6 +91,8 @@ private:
     std::array<RGBA32, 4> colors_{RGBA32{200, 180, 90, 255}, RGBA32{40, 90, 200, 255}, RGBA32{230, 80, 20, 255},
                                   RGBA32{120, 120, 120, 255}};
 };
+
+using SceneGrid = SceneGridOf<TranformationTileJob>;
 
 // Times `body` alone in every iteration (after `prepare`, untimed), as the iteration's time,
 // and reports ns_per_cell: the mean time of one run of `body` divided by the number of cells, and
@@ -163,6 +168,23 @@ void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
 // The step with the game's rules.
 void BM_Step(benchmark::State& state) { TimeStep(state, nullptr); }
 
+// The reference step (the step as first written) on the same scenes, for comparison.
+void BM_ReferenceStep(benchmark::State& state) {
+    const auto scene = static_cast<SampleScene>(state.range(2));
+    SceneGridOf<reference_step::TranformationTileJob> grid(static_cast<int>(state.range(0)),
+                                                           static_cast<int>(state.range(1)), scene);
+    int rd = 1;
+    TimeEachIteration(
+        state, grid.Cells(),
+        [&] {
+            grid.Restore();
+            grid.job.rdNumber = rd;
+            rd = rd % 99999 + 1;
+        },
+        [&] { grid.job.Execute(); }, grid.Occupied());
+    state.SetLabel(SampleSceneName(scene));
+}
+
 // The frame alone: every rule an empty visit.
 void BM_StepFrameOnly(benchmark::State& state) {
     const ElementRuleTable rules = ReplacedRules(EmptyRule);
@@ -199,6 +221,7 @@ void SceneArgs(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Step)->Apply(SceneArgs);
+BENCHMARK(BM_ReferenceStep)->Apply(SceneArgs);
 BENCHMARK(BM_StepFrameOnly)->Apply(SceneArgs);
 BENCHMARK(BM_StepMovingPrimitives)->Apply(SceneArgs);
 BENCHMARK(BM_ColorCopy)

@@ -90,20 +90,31 @@ constexpr ElementRuleTable kElementRules = MakeElementRules();
 // The highest element value a visit dispatches on (values outside 1 .. kLastElement are skipped).
 constexpr std::int32_t kLastElement = EnumCount<ElementType> - 1;
 
-// How many visits ahead the cells are fetched.
-constexpr int kPrefetchDistance = 32;
+// How many visits ahead a visit's own record is fetched, and its neighbours' lines.
+constexpr int kRecordDistance = 96;
+constexpr int kNeighbourDistance = 32;
 
-// Asks for both cache lines a record may span, for writing.
+// Asks for the cache line holding `address`. On x86 an asm statement, which the compiler keeps
+// wherever it stands (GCC 12 drops some __builtin_prefetch calls as dead code).
+inline void PrefetchLine(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
+// Asks for both cache lines a record may span.
 inline void Prefetch(const BaseElement* cell) {
-    __builtin_prefetch(cell, 1);
-    __builtin_prefetch(reinterpret_cast<const char*>(cell) + sizeof(BaseElement) - 1, 1);
+    PrefetchLine(cell);
+    PrefetchLine(reinterpret_cast<const char*>(cell) + sizeof(BaseElement) - 1);
 }
 
 // Asks for the lines that neighbour tests read of a record: the element, state and density at
 // its start and the burning flag at its end (on the next line in every alignment).
 inline void PrefetchTestFields(const BaseElement* cell) {
-    __builtin_prefetch(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, substanceState));
-    __builtin_prefetch(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, isFire));
+    PrefetchLine(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, substanceState));
+    PrefetchLine(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, isFire));
 }
 
 }  // namespace
@@ -135,20 +146,24 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
 
     for (int i = 0; i < n; ++i) {
         // The order is random over the whole array, so nearly every record a visit reads misses
-        // the cache: ask early for the lines a later visit reads first, its own record and the
-        // record below it (most rules move the cell there), and the test fields of the cells
-        // left, right, below left, below right and above (fall, slides, ignition).
-        if (i + kPrefetchDistance < n) {
-            const int ahead = visitIndex(i + kPrefetchDistance);
-            Prefetch(arrayTiles + ahead);
-            if (ahead >= 1) PrefetchTestFields(arrayTiles + (ahead - 1));
-            if (ahead + 1 < n) PrefetchTestFields(arrayTiles + (ahead + 1));
-            if (ahead >= width) {
-                Prefetch(arrayTiles + (ahead - width));
-                if (ahead - width >= 1) PrefetchTestFields(arrayTiles + (ahead - width - 1));
-                PrefetchTestFields(arrayTiles + (ahead - width + 1));
+        // the cache. Far ahead, ask for the record of a later visit; nearer, when that record
+        // (in cache by then) will run a rule, for the record below it (most rules move the cell
+        // there) and the test fields of the cells left, right, below left, below right and above
+        // (fall, slides, ignition). Air asks for nothing more than its own record.
+        if (i + kRecordDistance < n) Prefetch(arrayTiles + visitIndex(i + kRecordDistance));
+        if (i + kNeighbourDistance < n) {
+            const int ahead = visitIndex(i + kNeighbourDistance);
+            const auto aheadType = static_cast<std::int32_t>(arrayTiles[ahead].elementType);
+            if (aheadType >= 1 && aheadType <= kLastElement && rules[static_cast<std::size_t>(aheadType)] != nullptr) {
+                if (ahead >= 1) PrefetchTestFields(arrayTiles + (ahead - 1));
+                if (ahead + 1 < n) PrefetchTestFields(arrayTiles + (ahead + 1));
+                if (ahead >= width) {
+                    Prefetch(arrayTiles + (ahead - width));
+                    if (ahead - width >= 1) PrefetchTestFields(arrayTiles + (ahead - width - 1));
+                    PrefetchTestFields(arrayTiles + (ahead - width + 1));
+                }
+                if (ahead + width < n) PrefetchTestFields(arrayTiles + (ahead + width));
             }
-            if (ahead + width < n) PrefetchTestFields(arrayTiles + (ahead + width));
         }
         const int index = visitIndex(i);
 

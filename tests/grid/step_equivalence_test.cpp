@@ -195,6 +195,8 @@ struct SceneRun {
     int width, height, steps;
 };
 
+void PrintTo(const SceneRun& run, std::ostream* out) { *out << run.name; }
+
 class StepEquivalence : public ::testing::TestWithParam<SceneRun> {};
 
 TEST_P(StepEquivalence, EveryStepMatchesTheReference) {
@@ -278,6 +280,59 @@ TEST(StepEquivalenceSoak, EveryElementForThousandsOfSteps) {
     for (int t = 1; t < EnumCount<ElementType>; ++t) {
         EXPECT_GT(seen[static_cast<std::size_t>(t)], 0) << "element " << t;
     }
+}
+
+// Meteors, bombs, grenades and nuclear bombs falling onto soil, sand, water and stone under
+// burning wood and gunpowder: craters, blasts and flashes, every far-reaching rule of the grid.
+TEST(StepEquivalenceBlasts, CratersBlastsAndFlashesMatchTheReference) {
+    constexpr int kWidth = 90, kHeight = 70;
+    std::vector<BaseElement> cells = MakeSampleScene(SampleScene::Blocks, kWidth, kHeight, 5u);
+    TwinGrids grids(kWidth, kHeight, std::move(cells));
+    FrameNumbers frames(1234u);
+    XorShift32 seeds = XorShift32::FromSeed(777u);
+    const ElementType falling[] = {ElementType::meteor, ElementType::bomb, ElementType::grenade,
+                                   ElementType::meteor, ElementType::tnt,  ElementType::nuclearBomb};
+    const int steps = 1500 / kStepScale;
+    int flashes = 0;
+    for (int step = 0; step < steps; ++step) {
+        if (step % 50 == 0) {
+            // Drops one of each into the air above the blocks, at seeded columns.
+            for (StepState* state : {&grids.Fast(), &grids.Reference()}) {
+                XorShift32 r = XorShift32::FromSeed(seeds.Peek());
+                for (const ElementType type : falling) {
+                    const int x = r.NextInt(2, kWidth - 2), y = r.NextInt(kHeight * 7 / 10, kHeight - 1);
+                    const int index = x + y * kWidth;
+                    Sprinkle(*state, kWidth, 0, 0, r);  // keeps both generators in step
+                    BaseElement& c = state->tiles[static_cast<std::size_t>(index)];
+                    if (c.elementType != ElementType::air) continue;
+                    c.SetBaseInfo(type, RGBA32{250, 10, 10, 255});
+                    if (type == ElementType::bomb || type == ElementType::meteor || type == ElementType::nuclearBomb) {
+                        c.para1 = -1;
+                        for (int s = 0; s < kSlots; ++s) {
+                            const auto slot = static_cast<std::size_t>(s);
+                            if (state->alive[slot]) continue;
+                            state->alive[slot] = true;
+                            state->posX[slot] = x;
+                            state->posY[slot] = y;
+                            c.para1 = s;
+                            break;
+                        }
+                    }
+                }
+            }
+            seeds.NextUInt();
+        }
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
+        for (const BaseElement& c : grids.Fast().tiles) {
+            if (c.elementType == ElementType::simpleColor) {
+                ++flashes;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(flashes, 0) << "no nuclear flash in the run";
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -134,6 +136,47 @@ void MovingRule(Visit& v) {
 
 void EmptyRule(Visit&) {}
 
+// The game's step and the reference step in turn on twin copies of one scene, each iteration
+// timing one step of each with the same frame number, so both see the same load of the machine:
+// the iteration time is the game's step; reference_ms and speedup (reference / game, medians of
+// the iterations) compare them.
+void BM_StepVersusReference(benchmark::State& state) {
+    const auto scene = static_cast<SampleScene>(state.range(2));
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    SceneGrid game(width, height, scene);
+    SceneGridOf<reference_step::TranformationTileJob> reference(width, height, scene);
+    std::vector<double> gameMs, referenceMs;
+    int rd = 1;
+    const auto time = [](auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        game.Restore();
+        reference.Restore();
+        game.job.rdNumber = reference.job.rdNumber = rd;
+        rd = rd % 99999 + 1;
+        const double g = time([&] { game.job.Execute(); });
+        const double r = time([&] { reference.job.Execute(); });
+        state.SetIterationTime(g / 1000.0);
+        gameMs.push_back(g);
+        referenceMs.push_back(r);
+    }
+    const auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double g = median(gameMs), r = median(referenceMs);
+    state.counters["game_ms"] = g;
+    state.counters["reference_ms"] = r;
+    state.counters["speedup"] = g > 0 ? r / g : 0.0;
+    state.counters["ns_per_occupied"] = game.Occupied() > 0 ? g * 1e6 / game.Occupied() : 0.0;
+    state.SetLabel(SampleSceneName(scene));
+}
+
 // The game's table with every rule replaced: the frame alone (order, dispatch, copy, write-back).
 ElementRuleTable ReplacedRules(ElementRule replacement) {
     ElementRuleTable table = ElementRules();
@@ -142,11 +185,12 @@ ElementRuleTable ReplacedRules(ElementRule replacement) {
     return table;
 }
 
-// One step of the scene named by the arguments (width, height, scene), with the game's rules or
-// with `rules` in their place.
+// One step of the scene named by the arguments (width, height, scene) by `Job` (the game's step
+// or the reference step), with the game's rules or with `rules` in their place.
+template <class Job = TranformationTileJob>
 void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
     const auto scene = static_cast<SampleScene>(state.range(2));
-    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene);
+    SceneGridOf<Job> grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene);
     int rd = 1;
     TimeEachIteration(
         state, grid.Cells(),
@@ -156,10 +200,13 @@ void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
             rd = rd % 99999 + 1;
         },
         [&] {
-            if (rules != nullptr)
-                grid.job.Execute(*rules);
-            else
-                grid.job.Execute();
+            if constexpr (std::is_same_v<Job, TranformationTileJob>) {
+                if (rules != nullptr) {
+                    grid.job.Execute(*rules);
+                    return;
+                }
+            }
+            grid.job.Execute();
         },
         grid.Occupied());
     state.SetLabel(SampleSceneName(scene));
@@ -169,21 +216,7 @@ void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
 void BM_Step(benchmark::State& state) { TimeStep(state, nullptr); }
 
 // The reference step (the step as first written) on the same scenes, for comparison.
-void BM_ReferenceStep(benchmark::State& state) {
-    const auto scene = static_cast<SampleScene>(state.range(2));
-    SceneGridOf<reference_step::TranformationTileJob> grid(static_cast<int>(state.range(0)),
-                                                           static_cast<int>(state.range(1)), scene);
-    int rd = 1;
-    TimeEachIteration(
-        state, grid.Cells(),
-        [&] {
-            grid.Restore();
-            grid.job.rdNumber = rd;
-            rd = rd % 99999 + 1;
-        },
-        [&] { grid.job.Execute(); }, grid.Occupied());
-    state.SetLabel(SampleSceneName(scene));
-}
+void BM_ReferenceStep(benchmark::State& state) { TimeStep<reference_step::TranformationTileJob>(state, nullptr); }
 
 // The frame alone: every rule an empty visit.
 void BM_StepFrameOnly(benchmark::State& state) {
@@ -222,6 +255,7 @@ void SceneArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Step)->Apply(SceneArgs);
 BENCHMARK(BM_ReferenceStep)->Apply(SceneArgs);
+BENCHMARK(BM_StepVersusReference)->Apply(SceneArgs);
 BENCHMARK(BM_StepFrameOnly)->Apply(SceneArgs);
 BENCHMARK(BM_StepMovingPrimitives)->Apply(SceneArgs);
 BENCHMARK(BM_ColorCopy)

@@ -63,7 +63,9 @@ struct Visit {
     // With deferred write-back (the step's own visits), WriteBack only marks the copy as newer
     // than the slot, and the copy is stored when anything reads or hands out the visited slot,
     // when the cell moves, and at the end of the visit: the grid seen through the visit is the
-    // same, with one store where a rule writes back several times between two reads.
+    // same, with one store where a rule writes back several times between two reads. This
+    // holds because rules write back before every read of the grid, so the copy when it is
+    // stored is the copy last written back (the equivalence tests hold the step to it).
     bool deferWriteBack = false;
     mutable bool writeBackPending = false;
 

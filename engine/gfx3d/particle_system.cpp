@@ -11,6 +11,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/random.h"
 #include "engine/scene/time.h"
+#include "engine/scene/world_system.h"
 
 namespace engine {
 
@@ -26,6 +27,29 @@ float ScaleOf(const Node* node) {
     const glm::vec3 s = glm::abs(node->LossyScale());
     return std::max({s.x, s.y, s.z});
 }
+
+// Every system attached; never freed: a world may be torn down after static destructors have run.
+std::vector<ParticleSystem*>& Systems() {
+    static auto* systems = new std::vector<ParticleSystem*>();
+    return *systems;
+}
+
+void StepAll() {
+    // A system made or removed while stepping waits for the next frame's turn.
+    static auto* walk = new std::vector<ParticleSystem*>();  // kept, so a frame allocates nothing once warm
+    *walk = Systems();
+    const float dt = Time::deltaTime();
+    for (ParticleSystem* ps : *walk)
+        if (ps->IsActiveAndEnabled() && std::find(Systems().begin(), Systems().end(), ps) != Systems().end())
+            ps->Simulate(dt);
+}
+
+void EnsureSystem() {
+    static WorldSystem& system = *new WorldSystem(World::Phase::AfterLateUpdate, StepAll);
+    system.Ensure();
+}
+
+void Unregister(ParticleSystem* ps) { std::erase(Systems(), ps); }
 
 }  // namespace
 
@@ -58,7 +82,12 @@ glm::vec3 ParticleSystem::InsideUnitBall() {
 
 // ---------------------------------------------------------------- life of the system
 
+ParticleSystem::~ParticleSystem() { Unregister(this); }
+
 void ParticleSystem::OnAttach() {
+    Unregister(this);
+    Systems().push_back(this);
+    EnsureSystem();
     renderer = node->GetComponent<ParticleSystemRenderer>();
     if (renderer && renderer->system) renderer = nullptr;  // another system's
     if (!renderer) renderer = node->AddComponent<ParticleSystemRenderer>();
@@ -66,6 +95,7 @@ void ParticleSystem::OnAttach() {
 }
 
 void ParticleSystem::OnDetach() {
+    Unregister(this);
     if (renderer) renderer->system = nullptr;
     renderer = nullptr;
 }
@@ -80,8 +110,6 @@ void ParticleSystem::OnActivate() {
 }
 
 void ParticleSystem::OnDeactivate() { Stop(true); }
-
-void ParticleSystem::OnLateUpdate() { Simulate(Time::deltaTime()); }
 
 void ParticleSystem::Play() {
     if (emitting) return;

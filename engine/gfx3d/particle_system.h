@@ -9,8 +9,9 @@
 //   sparks->Play();  /* or: */  sparks->Emit(25);
 //
 // How it runs:
-// - It steps in the late per-frame phase, by the frame's game time (nothing moves at time scale
-//   0), while its node is active and it is enabled. Simulate(dt) steps it by hand.
+// - It steps after the late per-frame hooks, by the frame's game time (nothing moves at time scale
+//   0), while its node is active and it is enabled, from the frame it is activated in: a blast
+//   spawned at a contact shows its first burst in that same frame. Simulate(dt) steps it by hand.
 // - A step: every particle ages, dies past its lifetime, then moves (velocity, then gravity); then
 //   the cycle's clock advances and emits: `rateOverTime` a second (fractions carry over), and each
 //   burst whose time the clock passes. A looping system starts a new cycle after `duration`; one
@@ -42,9 +43,9 @@ class ParticleSystemRenderer;
 // A value drawn uniformly between min and max (both included); a single number is both.
 struct FloatRange {
     float min = 0, max = 0;
-    FloatRange() = default;
-    FloatRange(float value) : min(value), max(value) {}  // NOLINT: implicit on purpose
-    FloatRange(float low, float high) : min(low), max(high) {}
+    constexpr FloatRange() = default;
+    constexpr FloatRange(float value) : min(value), max(value) {}  // NOLINT: implicit on purpose
+    constexpr FloatRange(float low, float high) : min(low), max(high) {}
 };
 
 enum class ParticleShape {
@@ -65,6 +66,8 @@ struct Particle {
 
 class ParticleSystem : public Behaviour {
 public:
+    ~ParticleSystem() override;
+
     struct Burst {
         float time = 0;  // seconds into the cycle
         int count = 0;
@@ -129,7 +132,6 @@ public:
     void OnDetach() override;
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnLateUpdate() override;
 
 private:
     friend class ParticleSystemRenderer;

@@ -31,6 +31,20 @@ void EnsureSystem() {
 
 void Unregister(TrailRenderer* trail) { std::erase(Trails(), trail); }
 
+// The value of a list of keys at `f`, through `lerp(a, b, t)`.
+template <class Key, class Value, class Lerp>
+Value Evaluate(const std::vector<Key>& keys, float f, Value Key::* value, Lerp lerp) {
+    if (f <= keys.front().at) return keys.front().*value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const Key& a = keys[i - 1];
+        const Key& b = keys[i];
+        if (f > b.at) continue;
+        const float span = b.at - a.at;
+        return span > 0 ? lerp(a.*value, b.*value, (f - a.at) / span) : b.*value;
+    }
+    return keys.back().*value;
+}
+
 }  // namespace
 
 TrailRenderer::~TrailRenderer() { Unregister(this); }
@@ -63,17 +77,47 @@ void TrailRenderer::Record() {
     if (points.empty() || glm::distance(points.back().position, here) >= minVertexDistance) points.push_back({here, now});
 }
 
-void TrailRenderer::Draw(DrawContext& context) {
+float TrailRenderer::WidthAt(float f) const {
+    f = std::clamp(f, 0.0f, 1.0f);
+    if (widthCurve.empty()) return startWidth + (endWidth - startWidth) * f;
+    return Evaluate(widthCurve, f, &TrailWidthKey::width, [](float a, float b, float t) { return a + (b - a) * t; });
+}
+
+Color TrailRenderer::ColorAt(float f) const {
+    f = std::clamp(f, 0.0f, 1.0f);
+    if (colorGradient.empty()) return Color::Lerp(startColor, endColor, f);
+    return Evaluate(colorGradient, f, &TrailColorKey::color, [](Color a, Color b, float t) { return Color::Lerp(a, b, t); });
+}
+
+void TrailRenderer::BuildRibbon(std::vector<RibbonPoint>& out) const {
+    out.clear();
+    ages.clear();
     if (!node || points.empty() || !(time > 0)) return;
     const double now = Time::timeExact();
-    ribbon.clear();
-    const auto add = [&](glm::vec3 position, double age) {
-        const float f = std::clamp(static_cast<float>(age / static_cast<double>(time)), 0.0f, 1.0f);
-        ribbon.push_back({position, startWidth + (endWidth - startWidth) * f,
-                          Color::Lerp(startColor, endColor, f).ToColor32()});
-    };
-    for (const Recorded& p : points) add(p.position, now - p.time);
-    if (emitting) add(node->Position(), 0);
+    for (const Recorded& p : points) {
+        out.push_back({p.position, 0, {}});
+        ages.push_back(static_cast<float>((now - p.time) / static_cast<double>(time)));
+    }
+    if (emitting) {
+        out.push_back({node->Position(), 0, {}});
+        ages.push_back(0);
+    }
+    // Distances along the ribbon, from the node back.
+    fromNode.assign(out.size(), 0.0f);
+    for (size_t i = out.size() - 1; i > 0; --i)
+        fromNode[i - 1] = fromNode[i] + glm::distance(out[i - 1].position, out[i].position);
+    const float total = fromNode.front();
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float byLength = total > 0 ? fromNode[i] / total : 0.0f;
+        const float f = std::clamp(std::max(ages[i], byLength), 0.0f, 1.0f);
+        out[i].width = WidthAt(f);
+        out[i].color = ColorAt(f).ToColor32();
+    }
+}
+
+void TrailRenderer::Draw(DrawContext& context) {
+    BuildRibbon(ribbon);
+    if (ribbon.size() < 2) return;
     context.SetBlend(blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha);
     DrawRibbon(context, ribbon, texture.get(), edges);
 }

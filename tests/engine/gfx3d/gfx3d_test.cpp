@@ -454,6 +454,49 @@ TEST_F(Particles, ActivationPlaysOnAwakeAndDeactivationClears) {
     EXPECT_FLOAT_EQ(ps->Particles()[0].age, 0.25f);
 }
 
+namespace {
+
+// Makes a fresh blast and wakes a pooled one from inside a frame, as a contact does.
+class BlastSpawner : public Behaviour {
+public:
+    Node* pooled = nullptr;
+    ParticleSystem* made = nullptr;
+    bool done = false;
+    void OnUpdate() override {
+        if (done) return;
+        done = true;
+        made = Node::Create("Fresh")->AddComponent<ParticleSystem>();
+        made->rateOverTime = 0;
+        made->bursts = {{0, 4}};
+        pooled->SetActive(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(Particles, ASystemSpawnedInsideAFrameShowsItsFirstBurstInThatFrame) {
+    Node* pooled = Node::Create("Pooled");
+    auto* waiting = pooled->AddComponent<ParticleSystem>();
+    waiting->rateOverTime = 0;
+    waiting->bursts = {{0, 3}};
+    pooled->SetActive(false);
+    auto* spawner = Node::Create("Spawner")->AddComponent<BlastSpawner>();
+    spawner->pooled = pooled;
+    Frame(0.25f);  // the spawner spawns both; neither has had its first-frame hook yet
+    ASSERT_NE(spawner->made, nullptr);
+    EXPECT_EQ(spawner->made->ParticleCount(), 4);
+    EXPECT_EQ(waiting->ParticleCount(), 3);
+    EXPECT_FLOAT_EQ(waiting->Particles()[0].age, 0);  // born at the end of the step, not aged by it
+    EXPECT_FLOAT_EQ(waiting->CycleTime(), 0.25f);
+    Frame(0.25f);  // stepped once a frame, not twice once started
+    EXPECT_FLOAT_EQ(waiting->CycleTime(), 0.5f);
+    EXPECT_FLOAT_EQ(spawner->made->Particles()[0].age, 0.25f);
+    // A destroyed system is stepped no more.
+    Node::Destroy(spawner->made->node);
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(waiting->CycleTime(), 0.75f);
+}
+
 // ---------------------------------------------------------------- trails
 
 class Trails : public WorldTest {};
@@ -485,6 +528,68 @@ TEST_F(Trails, RecordsThePathAndForgetsWhatIsOlderThanItsTime) {
     ExpectVec(trail->GetPosition(0), {3, 0, 0});
     ExpectVec(trail->GetPosition(1), {4, 0, 0});
     ExpectVec(trail->GetPosition(5), {0, 0, 0});
+}
+
+TEST_F(Trails, WidthAndColourFollowTheCurvesOverLengthAndAge) {
+    Node* n = Node::Create("Rocket");
+    auto* trail = n->AddComponent<TrailRenderer>();
+    trail->time = 1;
+    trail->minVertexDistance = 0.1f;
+    std::vector<RibbonPoint> ribbon;
+    const auto widths = [&] {
+        std::vector<float> w;
+        for (const RibbonPoint& p : ribbon) w.push_back(p.width);
+        return w;
+    };
+    const auto expectWidths = [&](std::vector<float> expected, const char* name) {
+        const std::vector<float> got = widths();
+        ASSERT_EQ(got.size(), expected.size()) << name;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-5f) << name << " point " << i;
+    };
+    trail->BuildRibbon(ribbon);
+    EXPECT_TRUE(ribbon.empty());
+
+    // A young trail (0.3 s of a 1 s life), one unit a tenth of a second, the node a unit past its
+    // newest point: by length the points sit at 1, 0.75, 0.5, 0.25 and 0, and their ages are less.
+    for (float x : {0.0f, 1.0f, 2.0f, 3.0f}) {
+        n->SetLocalPosition({x, 0, 0});
+        Frame(0.1f);
+    }
+    n->SetLocalPosition({4, 0, 0});
+    trail->widthCurve = {{0, 0.2f}, {0.25f, 1}, {1, 0}};
+    // Keys inside 0..1: the first and last values hold beyond them.
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 0.5f);
+    trail->colorGradient = {{0.1f, red}, {0.5f, blue}, {0.9f, blue.WithAlpha(0)}};
+    trail->BuildRibbon(ribbon);
+    ExpectVec(ribbon.front().position, {0, 0, 0});
+    ExpectVec(ribbon.back().position, {4, 0, 0});
+    expectWidths({0, 1.0f / 3, 2.0f / 3, 1, 0.2f}, "young, by length");
+    const std::vector<Color32> colors = {blue.WithAlpha(0).ToColor32(), Color(0, 0, 1, 0.1875f).ToColor32(),
+                                         blue.ToColor32(), Color(0.625f, 0, 0.375f, 0.8125f).ToColor32(),
+                                         red.ToColor32()};
+    ASSERT_EQ(ribbon.size(), colors.size());
+    for (size_t i = 0; i < colors.size(); ++i) EXPECT_EQ(ribbon[i].color, colors[i]) << "point " << i;
+
+    // A fast start, then a crawl: the second point is near the node but 0.6 s old, so its age
+    // places it (plain start and end values, no curves).
+    trail->Clear();
+    trail->widthCurve.clear();
+    trail->colorGradient.clear();
+    trail->startWidth = 1;
+    trail->endWidth = 0;
+    trail->startColor = Color(1, 1, 1, 1);
+    trail->endColor = Color(1, 1, 1, 0);
+    for (const auto& [x, seconds] : {std::pair{10.0f, 0.25f}, {19.0f, 0.1f}, {19.5f, 0.6f}}) {
+        n->SetLocalPosition({x, 0, 0});
+        Frame(seconds);
+    }
+    trail->BuildRibbon(ribbon);
+    expectWidths({0, 0.4f, 1, 1}, "aged");
+    EXPECT_EQ(ribbon[1].color, Color(1, 1, 1, 0.4f).ToColor32());
+    // Not emitting, the newest recorded point is the head.
+    trail->emitting = false;
+    trail->BuildRibbon(ribbon);
+    expectWidths({0, 0.4f, 1}, "not emitting");
 }
 
 TEST_F(Trails, ClearInactiveAndNotEmitting) {

@@ -42,20 +42,24 @@ Table With(std::initializer_list<std::pair<int, unsigned>> shades) {
     return t;
 }
 
+// Every planet's inner layers stand apart from its surface, darker and of another hue, so that a
+// crater reads as a hole at a glance; the surfaces keep each planet's own look.
 const Table kPlanets[PlanetPalette::kPlanetCount] = {
     // Earth: rock under the sea floor, the ocean, deserts and beaches, forests and grassland.
     With({{4, 0x7a5a3e}, {5, 0x2a66cf}, {6, 0xdcc07a}, {7, 0x4f9e45}}),
-    // Mars: a rusty mantle, pale dust basins, rust plains, dark basalt highlands.
-    With({{2, 0x9a3a26}, {8, 0xe4a566}, {9, 0xc4532c}, {10, 0x7f3520}}),
-    // Mercury: deep rock, rock under the dust, dark crater floors, sunlit grey regolith.
-    With({{4, 0x5c5249}, {7, 0x7b736b}, {14, 0x5a5652}, {16, 0xa59f96}}),
-    // Neptune: an icy mantle, pale cloud bands, the deep blue atmosphere, ice under the clouds.
-    With({{4, 0x365a8c}, {12, 0x6193ea}, {13, 0x2b4fb8}, {15, 0x86c6e4}}),
-    // Jupiter: deep cloud, rust-brown belts, tan cloud tops, white zones.
-    With({{3, 0xa8643a}, {4, 0xb8693c}, {7, 0xdcbb8c}, {11, 0xf4ebd8}}),
-    // The ringed planet: deep cloud, the darker inner ring and belts, golden cloud tops, the pale
-    // bands and wide outer ring.
-    With({{3, 0x9e7a48}, {4, 0xa9834f}, {7, 0xd8b264}, {11, 0xf0e2bd}}),
+    // Mars: a dark basalt mantle under the rust, pale dust basins, rust plains, dark highlands.
+    With({{2, 0x4a3a3c}, {8, 0xe4a566}, {9, 0xc4532c}, {10, 0x7f3520}}),
+    // Mercury: baked red-brown deep rock, warm brown rock under the grey, dark crater floors,
+    // sunlit grey regolith.
+    With({{4, 0x8a4a30}, {7, 0x6a5244}, {14, 0x5a5652}, {16, 0xa59f96}}),
+    // Neptune: a dark icy mantle, pale cloud bands, the deep blue atmosphere, bright ice under the
+    // clouds.
+    With({{4, 0x263d66}, {12, 0x6193ea}, {13, 0x2b4fb8}, {15, 0xa6e0ee}}),
+    // Jupiter: dark maroon deep cloud, rust-brown belts, tan cloud tops, white zones.
+    With({{3, 0x5e2f2a}, {4, 0xb8693c}, {7, 0xdcbb8c}, {11, 0xf4ebd8}}),
+    // The ringed planet: dark umber deep cloud, the darker inner ring and belts, golden cloud tops,
+    // the pale bands and wide outer ring.
+    With({{3, 0x5a3f2a}, {4, 0xa9834f}, {7, 0xd8b264}, {11, 0xf0e2bd}}),
 };
 
 }  // namespace

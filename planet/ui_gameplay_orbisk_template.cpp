@@ -183,13 +183,14 @@ Button* MakeButtonRoot(Node* root, glm::vec2 size) {
     return button;
 }
 
-// A weapon: its picture above its name, the cooldown veil over both, the marker and the badge.
+// A weapon: its picture above its name, the cooldown veil over the face and picture, then the
+// name, the marker and the badge above the veil, so the chosen weapon's name still reads while it
+// cools down.
 void BuildWeaponButton(Node* root) {
     MakeButtonRoot(root, kWeaponCell);
     RectTransform* icon = RectTransform::Require(Node::Create("img_weapon", root));
     icon->Set({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, kWeaponIcon);
     AddPicture(icon);
-    AddName(root, kWeaponLabel);
     RectTransform* veil = UIFactory::MakeInset(root, "img_overlay", {0, 0, 0, 0});
     auto* overlay = veil->node->AddComponent<UIImage>();
     UISprites::ApplyRoundedRect(*overlay, UIStyle::kRadius, kOverlay, kOverlay);
@@ -198,6 +199,7 @@ void BuildWeaponButton(Node* root) {
     overlay->fillOrigin = UIImage::kOriginBottom;
     overlay->SetFillAmount(0);
     overlay->raycastTarget = false;
+    AddName(root, kWeaponLabel);
     AddActiveMarker(root);
     AddBadge(root);
 }

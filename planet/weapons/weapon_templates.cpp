@@ -1,6 +1,7 @@
 #include "planet/weapons/weapon_templates.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/data/resources.h"
 #include "engine/gfx3d/gfx3d.h"
@@ -29,15 +30,29 @@ namespace {
 
 // ---- what each template is set to (the planet's radius is 35; weapons appear about 125 out)
 
+// How much smoke a blast leaves: small blasts a light, short puff, so that their craters show.
+struct Smoke {
+    int count;
+    float alpha;
+    engine::FloatRange lifetime;
+    float growth;  // times the start size at the end of a life
+};
+constexpr Smoke kHeavySmoke{8, 0.5f, {0.55f, 0.85f}, 1.8f};
+constexpr Smoke kLightSmoke{4, 0.28f, {0.3f, 0.45f}, 1.4f};
+
 struct BlastLook {
     float size;        // the flash's size; the rest scale with it
     Color hot, warm;   // flash and glow colours
     Color debris;
     int debrisCount;
+    Smoke smoke;
 };
 
 constexpr float kBigRocketSpeed = 45, kBigRocketHole = 7;
 constexpr float kSmallRocketSpeed = 38, kSmallRocketHole = 3.5f;
+// Seconds of smoke behind a rocket: at its speed about 14 and 13 units, so a rocket leaving from
+// just before the camera trails no wedge across the screen.
+constexpr float kBigRocketSmoke = 0.3f, kSmallRocketSmoke = 0.35f;
 struct RockSettings {
     const char* path;
     int variant;
@@ -46,8 +61,8 @@ struct RockSettings {
 };
 constexpr RockSettings kRocks[] = {
     {"Weapons/Asteroid1", 1, 2.6f, 40, 6, true},         {"Weapons/Asteroid2", 2, 3.0f, 36, 7, true},
-    {"Weapons/Asteroid3", 3, 2.3f, 44, 5.5f, true},      {"Weapons/SmallMeteorite1", 4, 1.1f, 42, 3, false},
-    {"Weapons/SmallMeteorite2", 5, 1.3f, 40, 3.5f, false}, {"Weapons/SmallMeteorite3", 6, 0.9f, 46, 2.5f, false},
+    {"Weapons/Asteroid3", 3, 2.3f, 44, 5.5f, true},      {"Weapons/SmallMeteorite1", 4, 1.1f, 42, 3.6f, false},
+    {"Weapons/SmallMeteorite2", 5, 1.3f, 40, 4, false},    {"Weapons/SmallMeteorite3", 6, 0.9f, 46, 3.2f, false},
 };
 constexpr float kElectricRadius = 10, kElectricTime = 1.2f;
 constexpr float kBombScale = 1.5f;
@@ -125,22 +140,35 @@ ParticleSystem* Burst(ParticleSystem* ps, int count, float time = 0) {
     return ps;
 }
 
-TrailRenderer* Trail(Node* parent, float z, float time, float width, float widthTo, Color from, Color to, bool additive) {
+// A trail's look: its life, its width and colour from the node (0) to the tail (1), drawn with soft
+// edges so that it reads as smoke or fire, not as a beam.
+struct TrailLook {
+    float time;
+    std::vector<engine::TrailWidthKey> widths;
+    std::vector<engine::TrailColorKey> colors;
+    bool additive;
+};
+
+TrailRenderer* Trail(Node* parent, float z, const TrailLook& look) {
     Node* t = Node::Create("trail", parent);
     t->SetLocalPosition({0, 0, z});
     auto* trail = t->AddComponent<TrailRenderer>();
-    trail->time = time;
-    trail->startWidth = width;
-    trail->endWidth = widthTo;
-    trail->startColor = from;
-    trail->endColor = to;
+    trail->time = look.time;
+    trail->widthCurve = look.widths;
+    trail->colorGradient = look.colors;
+    trail->startWidth = look.widths.front().width;
+    trail->endWidth = look.widths.back().width;
+    trail->startColor = look.colors.front().color;
+    trail->endColor = look.colors.back().color;
     trail->minVertexDistance = 0.3f;
-    trail->blend = additive ? BlendMode::Additive : BlendMode::Alpha;
+    trail->texture = engine::SoftEdgeTexture();
+    trail->blend = look.additive ? BlendMode::Additive : BlendMode::Alpha;
     return trail;
 }
 
-// Exhaust: a cone of hot puffs thrown backwards, and a trail that fades to smoke.
-void Exhaust(Node* parent, float z, float width, Color flame) {
+// Exhaust: a cone of hot puffs thrown backwards, a short flame tongue out of the nozzle, and a
+// thin tail of smoke that swells a little past the flame, then tapers and fades to nothing.
+void Exhaust(Node* parent, float z, float width, float smokeTime, Color flame) {
     ParticleSystem* fire = Set(Particles(parent, "flame"), {{0.15f, 0.3f}, {6, 10}, width * 0.4f,
                                                              {width * 1.2f, width * 1.8f}, 0.3f, flame,
                                                              Color(1, 0.4f, 0.1f, 0), true});
@@ -149,36 +177,51 @@ void Exhaust(Node* parent, float z, float width, Color flame) {
     fire->shape = engine::ParticleShape::Cone;
     fire->coneAngle = 12;
     fire->rateOverTime = 60;
-    Trail(parent, z, 0.7f, width * 1.4f, width * 3.0f, Color(1, 0.85f, 0.6f, 0.75f), Color(0.55f, 0.55f, 0.6f, 0), false);
+    Trail(parent, z, {0.1f, {{0, width * 0.9f}, {0.35f, width * 0.7f}, {1, 0}},
+                      {{0, Color(1, 0.95f, 0.75f, 0.95f)}, {0.4f, Color(1, 0.6f, 0.2f, 0.6f)},
+                       {1, Color(0.9f, 0.25f, 0.05f, 0)}},
+                      true});
+    Trail(parent, z, {smokeTime, {{0, width * 0.5f}, {0.2f, width * 1.6f}, {1, 0}},
+                      {{0, Color(1, 0.85f, 0.6f, 0.7f)}, {0.15f, Color(0.86f, 0.84f, 0.8f, 0.6f)},
+                       {0.6f, Color(0.66f, 0.66f, 0.7f, 0.3f)}, {1, Color(0.58f, 0.58f, 0.62f, 0)}},
+                      false});
 }
 
-// ---- blasts: a white flash, an orange glow, flying debris and sparks, a puff of smoke; all gone
+// ---- blasts: an orange glow under a white flash, flying debris and sparks, a puff of smoke; all gone
 // in the meteorite blast's 1 s
 
 void BuildBlast(Node* root, const BlastLook& look) {
     root->AddComponent<AsteroidExplosionController>();
     const float z = look.size;
-    Burst(Set(Particles(root, "flash"), {0.3f, 0, 0.1f, z, 1.6f, look.hot, Color(1, 1, 1, 0), true}), 2);
+    // The glow blends over the ground rather than adding to it: over the ocean it stays orange.
+    // The flash comes after it among the children, so that it draws over the glow.
     Burst(Set(Particles(root, "glow"), {{0.45f, 0.7f}, {z * 0.3f, z * 0.7f}, z * 0.15f, {z * 0.6f, z * 0.9f}, 0.5f,
-                                        look.warm, Color(0.9f, 0.25f, 0.05f, 0), true}),
+                                        look.warm, Color(0.9f, 0.25f, 0.05f, 0), false}),
           8);
+    Burst(Set(Particles(root, "flash"), {0.3f, 0, 0.1f, z, 1.6f, look.hot, Color(1, 1, 1, 0), true}), 2);
     Burst(Set(Particles(root, "debris"), {{0.45f, 0.95f}, {z * 1.2f, z * 2.6f}, z * 0.1f, {z * 0.06f, z * 0.12f}, 1,
                                           look.debris, Color(0.4f, 0.35f, 0.3f, 0.2f), false}),
           look.debrisCount);
     Burst(Set(Particles(root, "sparks"), {{0.25f, 0.5f}, {z * 2.0f, z * 3.5f}, z * 0.05f, {z * 0.05f, z * 0.09f}, 1,
                                           Color(1, 0.9f, 0.5f, 1), Color(1, 0.5f, 0.1f, 0), true}),
           look.debrisCount / 2);
-    Burst(Set(Particles(root, "smoke"), {{0.55f, 0.85f}, {z * 0.15f, z * 0.4f}, z * 0.25f, {z * 0.3f, z * 0.5f}, 1.8f,
-                                         Color(0.55f, 0.52f, 0.5f, 0.5f), Color(0.4f, 0.4f, 0.42f, 0), false}),
-          8, 0.12f);
+    const Smoke& smoke = look.smoke;
+    Burst(Set(Particles(root, "smoke"), {smoke.lifetime, {z * 0.15f, z * 0.4f}, z * 0.25f, {z * 0.3f, z * 0.5f},
+                                         smoke.growth, Color(0.55f, 0.52f, 0.5f, smoke.alpha),
+                                         Color(0.4f, 0.4f, 0.42f, 0), false}),
+          smoke.count, 0.12f);
 }
 
-const BlastLook kBigRocketLook{14, Color(1, 0.97f, 0.85f, 1), Color(1, 0.55f, 0.15f, 1), Color::FromRgb(0x8a6a4a), 60};
-const BlastLook kSmallRocketLook{7, Color(1, 0.95f, 0.8f, 1), Color(1, 0.6f, 0.2f, 1), Color::FromRgb(0x8a6a4a), 28};
-const BlastLook kMeteoriteLook{12, Color(1, 0.9f, 0.7f, 1), Color(1, 0.45f, 0.1f, 1), Color::FromRgb(0x6e5a48), 50};
-const BlastLook kSmallMeteoriteLook{6, Color(1, 0.9f, 0.7f, 1), Color(1, 0.5f, 0.15f, 1), Color::FromRgb(0x6e5a48), 22};
-const BlastLook kBaseLook{5, Color(1, 1, 0.9f, 1), Color(1, 0.7f, 0.3f, 1), Color::FromRgb(0x9a8a78), 18};
-const BlastLook kBulletLook{4, Color(1, 0.9f, 1, 1), Color(1, 0.5f, 0.9f, 1), Color::FromRgb(0xc08ad0), 14};
+const BlastLook kBigRocketLook{14, Color(1, 0.97f, 0.85f, 1), Color(1, 0.55f, 0.15f, 1), Color::FromRgb(0x8a6a4a), 60,
+                               kHeavySmoke};
+const BlastLook kSmallRocketLook{7, Color(1, 0.95f, 0.8f, 1), Color(1, 0.6f, 0.2f, 1), Color::FromRgb(0x8a6a4a), 28,
+                                 kLightSmoke};
+const BlastLook kMeteoriteLook{12, Color(1, 0.9f, 0.7f, 1), Color(1, 0.45f, 0.1f, 1), Color::FromRgb(0x6e5a48), 50,
+                               kHeavySmoke};
+const BlastLook kSmallMeteoriteLook{6, Color(1, 0.9f, 0.7f, 1), Color(1, 0.5f, 0.15f, 1), Color::FromRgb(0x6e5a48), 22,
+                                    kLightSmoke};
+const BlastLook kBaseLook{5, Color(1, 1, 0.9f, 1), Color(1, 0.7f, 0.3f, 1), Color::FromRgb(0x9a8a78), 18, kLightSmoke};
+const BlastLook kBulletLook{4, Color(1, 0.9f, 1, 1), Color(1, 0.5f, 0.9f, 1), Color::FromRgb(0xc08ad0), 14, kLightSmoke};
 
 // ---- the electric blast: a growing blue-white sphere (its own particles and its first child's,
 // sized by the effect), with sparks and arcs flying out
@@ -221,7 +264,7 @@ void BuildRocket(Node* root, bool big) {
         rocket->radiusHole = kBigRocketHole;
         rocket->prefabExplosion = Resources::Load(kBigRocketBlast);
         Model(root, WeaponArt::BigRocket());
-        Exhaust(root, -2.35f, 0.55f, Color(1, 0.8f, 0.4f, 1));
+        Exhaust(root, -2.35f, 0.55f, kBigRocketSmoke, Color(1, 0.8f, 0.4f, 1));
     } else {
         // Long along its heading, so that no step of its flight jumps past the surface.
         auto* shape = root->AddComponent<engine::BoxCollider>();
@@ -231,7 +274,7 @@ void BuildRocket(Node* root, bool big) {
         rocket->radiusHole = kSmallRocketHole;
         rocket->explosionPrefab = Resources::Load(kSmallRocketBlast);
         Model(root, WeaponArt::SmallRocket());
-        Exhaust(root, -1.1f, 0.28f, Color(1, 0.7f, 0.3f, 1));
+        Exhaust(root, -1.1f, 0.28f, kSmallRocketSmoke, Color(1, 0.7f, 0.3f, 1));
     }
     root->AddComponent<ClearTrailsOnSpawn>();
 }
@@ -245,13 +288,17 @@ void BuildRock(Node* root, const RockSettings& s) {
     rock->radiusHole = s.hole;
     rock->explosionPrefab = Resources::Load(s.big ? kMeteoriteBlast : kSmallMeteoriteBlast);
     Model(root, WeaponArt::Rock(s.variant, s.radius, s.big));
-    // A fiery tail: the trail and a little glow of embers shed behind.
-    Trail(root, 0, s.big ? 0.55f : 0.4f, s.radius * 1.6f, s.radius * 0.3f, Color(1, 0.6f, 0.2f, 0.85f),
-          Color(0.9f, 0.2f, 0.05f, 0), true)
+    // A fiery tail, orange-yellow at the rock, reddening as it thins and fades, and a little glow
+    // of embers shed behind; both blend over what lies behind them rather than adding to it, so
+    // that over the ocean they stay orange instead of turning lilac.
+    Trail(root, 0, {s.big ? 0.4f : 0.3f, {{0, s.radius * 1.5f}, {0.25f, s.radius * 1.1f}, {1, 0}},
+                    {{0, Color(1, 0.85f, 0.4f, 0.9f)}, {0.35f, Color(1, 0.5f, 0.12f, 0.6f)},
+                     {1, Color(0.85f, 0.12f, 0.03f, 0)}},
+                    false})
         ->minVertexDistance = 0.4f;
     ParticleSystem* embers = Set(Particles(root, "embers"), {{0.2f, 0.45f}, {0.5f, 2}, s.radius * 0.8f,
                                                              {s.radius * 0.3f, s.radius * 0.6f}, 1,
-                                                             Color(1, 0.65f, 0.25f, 0.9f), Color(0.6f, 0.1f, 0, 0), true});
+                                                             Color(1, 0.65f, 0.25f, 0.9f), Color(0.8f, 0.15f, 0.02f, 0), false});
     embers->rateOverTime = s.big ? 40 : 18;
     root->AddComponent<ClearTrailsOnSpawn>();
 }
@@ -268,7 +315,8 @@ void BuildElectricBomb(Node* root) {
                                                                1, Color(0.6f, 0.9f, 1, 1), Color(0.2f, 0.4f, 1, 0), true});
     crackle->simulationSpace = engine::SimulationSpace::Local;
     crackle->rateOverTime = 30;
-    Trail(root, 0, 0.4f, 1.2f * kBombScale, 0.1f, Color(0.5f, 0.85f, 1, 0.8f), Color(0.2f, 0.4f, 1, 0), true);
+    Trail(root, 0, {0.4f, {{0, 1.2f * kBombScale}, {1, 0}}, {{0, Color(0.5f, 0.85f, 1, 0.8f)}, {1, Color(0.2f, 0.4f, 1, 0)}},
+                    true});
     root->AddComponent<ClearTrailsOnSpawn>();
 }
 
@@ -284,7 +332,7 @@ void BuildBullet(Node* root, std::shared_ptr<engine::Mesh> mesh, Color glow) {
     bullet->radiusHole = kBulletHole;
     bullet->explosionEffect = Resources::Load(kBulletBlast);
     Model(root, std::move(mesh));
-    Trail(root, 0, 0.3f, 0.6f, 0, glow, glow.WithAlpha(0), true);
+    Trail(root, 0, {0.3f, {{0, 0.6f}, {1, 0}}, {{0, glow}, {1, glow.WithAlpha(0)}}, true});
     root->AddComponent<ClearTrailsOnSpawn>();
 }
 

@@ -114,6 +114,11 @@ TEST_F(PlanetToolbarTest, OneButtonPerTableRowWithItsPictureNameAndLock) {
         EXPECT_FALSE(Shown(b, "active"));
         EXPECT_EQ(UIGameplayOrbisk::OverlayOf(b)->FillAmount(), 0.0f);
         EXPECT_FALSE(Green(b));
+        // Children draw in order: the cooldown veil covers the picture, never the name or marker.
+        const int veil = UIGameplayOrbisk::OverlayOf(b)->node->GetSiblingIndex();
+        EXPECT_GT(veil, UIGameplayOrbisk::Part(b, "img_weapon")->GetSiblingIndex());
+        for (const char* above : {"txt_name", "active", "go_ads"})
+            EXPECT_GT(UIGameplayOrbisk::Part(b, above)->GetSiblingIndex(), veil) << above << " over the veil";
     }
     for (Node* b : bar->PlanetButtons()) EXPECT_EQ(b->Parent(), bar->rectContentPlanet->node);
     // Shown with Earth marked, nothing chosen, the panel closed.

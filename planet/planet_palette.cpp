@@ -51,7 +51,7 @@ const Table kPlanets[PlanetPalette::kPlanetCount] = {
     With({{2, 0x4a3a3c}, {8, 0xe4a566}, {9, 0xc4532c}, {10, 0x7f3520}}),
     // Mercury: baked red-brown deep rock, warm brown rock under the grey, dark crater floors,
     // sunlit grey regolith.
-    With({{4, 0x8a4a30}, {7, 0x6a5244}, {14, 0x5a5652}, {16, 0xa59f96}}),
+    With({{4, 0x9a4428}, {7, 0x8c5c3c}, {14, 0x5a5652}, {16, 0xa59f96}}),
     // Neptune: a dark icy mantle, pale cloud bands, the deep blue atmosphere, bright ice under the
     // clouds.
     With({{4, 0x263d66}, {12, 0x6193ea}, {13, 0x2b4fb8}, {15, 0xa6e0ee}}),

@@ -41,15 +41,7 @@ constexpr float kCellSpritePixelsPerUnit = 64;
 std::shared_ptr<engine::Sprite> PaintCellSprite(std::span<const std::string_view> rows,
                                                 std::initializer_list<std::pair<char, unsigned>> inks,
                                                 const char* name) {
-    const std::vector<std::pair<char, unsigned>> legend(inks);
-    return engine::PixelArt::Paint(
-        rows,
-        [legend](char key, int, int) {
-            for (const auto& [k, rgb] : legend)
-                if (k == key) return engine::Color::FromRgb(rgb);
-            return engine::Color::Clear();
-        },
-        kCellSpritePixelsPerUnit, name);
+    return engine::PixelArt::PaintLegend(rows, inks, kCellSpritePixelsPerUnit, name);
 }
 
 // A round black bomb with a highlight, its fuse burning at the top right.

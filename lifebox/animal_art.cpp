@@ -80,14 +80,7 @@ public:
 
     std::shared_ptr<engine::Sprite> Paint(const Legend& legend, const std::string& name) const {
         std::vector<std::string_view> views(rows.begin(), rows.end());
-        return engine::SpriteAtlas::Shared().Add(engine::PixelArt::Paint(
-            views,
-            [&legend](char key, int, int) {
-                for (const auto& [k, rgb] : legend)
-                    if (k == key) return Color::FromRgb(rgb);
-                return Color::Clear();
-            },
-            kPixelsPerUnit, name));
+        return engine::SpriteAtlas::Shared().Add(engine::PixelArt::PaintLegend(views, legend, kPixelsPerUnit, name));
     }
 
 private:

@@ -28,16 +28,8 @@ using SpritePtr = std::shared_ptr<engine::Sprite>;
 
 SpritePtr Paint(std::span<const std::string_view> rows, Legend inks, const std::string& name,
                 float pixelsPerUnit = kPixelsPerUnit) {
-    const std::vector<std::pair<char, unsigned>> legend(inks);
     // On the shared atlas pages, so that the box full of dots goes out in a few draw calls.
-    return engine::SpriteAtlas::Shared().Add(engine::PixelArt::Paint(
-        rows,
-        [legend](char key, int, int) {
-            for (const auto& [k, rgb] : legend)
-                if (k == key) return Color::FromRgb(rgb);
-            return Color::Clear();
-        },
-        pixelsPerUnit, name));
+    return engine::SpriteAtlas::Shared().Add(engine::PixelArt::PaintLegend(rows, inks, pixelsPerUnit, name));
 }
 
 int Clamp(int variant, int count) { return std::clamp(variant, 0, count - 1); }

@@ -27,15 +27,7 @@ using SpritePtr = std::shared_ptr<engine::Sprite>;
 using Legend = std::initializer_list<std::pair<char, unsigned>>;
 
 SpritePtr PaintRows(std::span<const std::string_view> rows, Legend inks, const std::string& name, float pixelsPerUnit) {
-    const std::vector<std::pair<char, unsigned>> legend(inks);
-    return engine::SpriteAtlas::Shared().Add(engine::PixelArt::Paint(
-        rows,
-        [legend](char key, int, int) {
-            for (const auto& [k, rgb] : legend)
-                if (k == key) return Color::FromRgb(rgb);
-            return Color::Clear();
-        },
-        pixelsPerUnit, name));
+    return engine::SpriteAtlas::Shared().Add(engine::PixelArt::PaintLegend(rows, inks, pixelsPerUnit, name));
 }
 
 // The picture stands on its pivot: the bottom of its lowest row of pixels (above the outline).

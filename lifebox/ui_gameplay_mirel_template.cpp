@@ -66,15 +66,7 @@ void AddMark(Node* face) {
 std::shared_ptr<Sprite> Paint(std::initializer_list<std::string_view> rows,
                               std::initializer_list<std::pair<char, unsigned>> inks, const char* name) {
     const std::vector<std::string_view> grid(rows);
-    const std::vector<std::pair<char, unsigned>> legend(inks);
-    return SpriteAtlas::Shared().Add(PixelArt::Paint(
-        grid,
-        [legend](char key, int, int) {
-            for (const auto& [k, rgb] : legend)
-                if (k == key) return Color::FromRgb(rgb);
-            return Color::Clear();
-        },
-        100.0f, name));
+    return SpriteAtlas::Shared().Add(PixelArt::PaintLegend(grid, inks, 100.0f, name));
 }
 
 // A slanted eraser: a white sleeve over a pink rubber.

@@ -74,4 +74,16 @@ std::shared_ptr<Sprite> PixelArt::Paint(std::span<const std::string_view> rows, 
     return sprite;
 }
 
+std::shared_ptr<Sprite> PixelArt::PaintLegend(std::span<const std::string_view> rows, const Legend& legend,
+                                              float pixelsPerUnit, const std::string& name) {
+    return Paint(
+        rows,
+        [&legend](char key, int, int) {
+            for (const auto& [k, rgb] : legend)
+                if (k == key) return Color::FromRgb(rgb);
+            return Color::Clear();
+        },
+        pixelsPerUnit, name);
+}
+
 }  // namespace engine

@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/gfx/color.h"
 
@@ -29,6 +31,11 @@ public:
     // `rows` top row first; shorter rows are empty past their end.
     static std::shared_ptr<Sprite> Paint(std::span<const std::string_view> rows, const Ink& ink,
                                          float pixelsPerUnit = 100, const std::string& name = "PixelArt");
+
+    // Inks given as a legend: each key its 0xRRGGBB colour; a key not in the legend is empty.
+    using Legend = std::vector<std::pair<char, unsigned>>;
+    static std::shared_ptr<Sprite> PaintLegend(std::span<const std::string_view> rows, const Legend& legend,
+                                               float pixelsPerUnit = 100, const std::string& name = "PixelArt");
 
     // What a grid pixel would be once lit, and the outline beside a pixel of colour `c`.
     static Color Lit(Color c, bool topEdge, bool bottomEdge);

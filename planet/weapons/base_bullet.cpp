@@ -3,8 +3,6 @@
 #include "engine/physics3d/physics3d.h"
 #include "engine/scene/node.h"
 #include "planet/orbisk_mgr.h"
-#include "shell/game_events.h"
-#include "shell/game_mgr.h"
 #include "shell/simple_pool.h"
 
 void BaseBullet::OnCreate() { body = node->GetComponent<engine::Rigidbody>(); }
@@ -27,17 +25,6 @@ void BaseBullet::OnDeactivate() { Unsubscribe(); }
 
 void BaseBullet::OnSwitchPlanet() { DespawnActor(node); }
 
-void BaseBullet::Subscribe() {
-    ++life;
-    if (GameMgr::instance && GameMgr::instance->gameEvents && !subscribed) {
-        GameMgr::instance->gameEvents->onResetPlanet.Add(this, &BaseBullet::OnSwitchPlanet);
-        subscribed = true;
-    }
-}
+void BaseBullet::Subscribe() { BeginLife(this, &BaseBullet::OnSwitchPlanet); }
 
-void BaseBullet::Unsubscribe() {
-    if (subscribed && GameMgr::instance && GameMgr::instance->gameEvents)
-        GameMgr::instance->gameEvents->onResetPlanet.Remove(this, &BaseBullet::OnSwitchPlanet);
-    subscribed = false;
-    KillActorTweens(node);
-}
+void BaseBullet::Unsubscribe() { EndLife(this, &BaseBullet::OnSwitchPlanet, node); }

@@ -7,11 +7,7 @@
 #include "shell/game_mgr.h"
 #include "shell/simple_pool.h"
 
-namespace {
-
-GameEvents* Events() { return GameMgr::instance ? GameMgr::instance->gameEvents.get() : nullptr; }
-
-}  // namespace
+GameEvents* PlanetActorLife::Events() { return GameMgr::instance ? GameMgr::instance->gameEvents.get() : nullptr; }
 
 void DespawnActor(engine::Node* node) {
     if (node) SimplePool::Despawn(node);
@@ -23,20 +19,9 @@ void KillActorTweens(engine::Node* node) {
     if (node) engine::Tween::KillTarget(node);
 }
 
-void BaseWeaponController::OnActivate() {
-    ++life;
-    if (GameEvents* events = Events(); events && !subscribed) {
-        events->onResetPlanet.Add(this, &BaseWeaponController::OnSwitchPlanet);
-        subscribed = true;
-    }
-}
+void BaseWeaponController::OnActivate() { BeginLife(this, &BaseWeaponController::OnSwitchPlanet); }
 
-void BaseWeaponController::OnDeactivate() {
-    if (GameEvents* events = Events(); events && subscribed)
-        events->onResetPlanet.Remove(this, &BaseWeaponController::OnSwitchPlanet);
-    subscribed = false;
-    KillActorTweens(node);
-}
+void BaseWeaponController::OnDeactivate() { EndLife(this, &BaseWeaponController::OnSwitchPlanet, node); }
 
 void BaseWeaponController::TakeDamage(float damage) { (void)damage; }
 

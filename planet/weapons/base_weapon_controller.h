@@ -24,10 +24,16 @@
 
 #include "engine/physics3d/contact.h"
 #include "engine/scene/component.h"
+#include "shell/game_events.h"
 
 namespace engine {
 class Node;
 }
+
+// Despawns `node` through the pool unless it is already inactive (the pool's own rule).
+void DespawnActor(engine::Node* node);
+// Ends the tweens of `node` now (every base does this on deactivation).
+void KillActorTweens(engine::Node* node);
 
 // The life count and the one subscription to GameEvents.onResetPlanet that the three bases share.
 class PlanetActorLife {
@@ -38,8 +44,28 @@ public:
     bool IsSubscribedToReset() const { return subscribed; }
 
 protected:
+    // A new life, and `handler` of `self` on GameEvents.onResetPlanet (once).
+    template <class T>
+    void BeginLife(T* self, void (T::*handler)()) {
+        ++life;
+        if (GameEvents* events = Events(); events && !subscribed) {
+            events->onResetPlanet.Add(self, handler);
+            subscribed = true;
+        }
+    }
+    // `handler` off the event again, and the tweens of the actor's `node` ended.
+    template <class T>
+    void EndLife(T* self, void (T::*handler)(), engine::Node* node) {
+        if (GameEvents* events = Events(); events && subscribed) events->onResetPlanet.Remove(self, handler);
+        subscribed = false;
+        KillActorTweens(node);
+    }
+
     std::uint64_t life = 0;
     bool subscribed = false;
+
+private:
+    static GameEvents* Events();
 };
 
 class BaseWeaponController : public engine::Behaviour, public engine::ContactHooks, public PlanetActorLife {
@@ -57,7 +83,3 @@ public:
     static bool HitShield(const engine::Node* hit, float damage);
 };
 
-// Despawns `node` through the pool unless it is already inactive (the pool's own rule).
-void DespawnActor(engine::Node* node);
-// Ends the tweens of `node` now (every base does this on deactivation).
-void KillActorTweens(engine::Node* node);

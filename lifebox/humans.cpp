@@ -1,5 +1,7 @@
 #include "lifebox/humans.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/anim/tween.h"
@@ -46,6 +48,7 @@ void BaseHuman::OnActivate() {
     if (go_effect_toxicosis) go_effect_toxicosis->SetActive(false);
     RunAnim();
     isCollisionFemale = false;
+    hopDrawnFor.clear();  // a new life draws its own hops, even within the step of the last one
     cntYoungTime = youngtime;
     isToxicosis = false;
     cntdown_lifetime = lifeTime + Random::Range(0.0f, kLifeSpread);
@@ -125,7 +128,14 @@ bool BaseHuman::IsUnderFeet(const Collision2D& collision) const {
     return collision.points[0].point.y < trPointCenter->Position().y;
 }
 
-void BaseHuman::TryHop(const Hop& hop) {
+void BaseHuman::TryHop(const Hop& hop, const Collision2D& collision) {
+    const std::uint64_t step = engine::Physics2D::StepCount();
+    if (step != hopStep) {
+        hopStep = step;
+        hopDrawnFor.clear();
+    }
+    if (std::find(hopDrawnFor.begin(), hopDrawnFor.end(), collision.collider) != hopDrawnFor.end()) return;
+    hopDrawnFor.push_back(collision.collider);
     if (Random::Range(0, 100) >= hop.chanceBelow || !m_rigibody) return;
     const glm::vec2 direction = glm::normalize(glm::vec2(Random::Range(-kHopSideways, kHopSideways), hop.up));
     m_rigibody->SetVelocity(direction * Random::Range(hop.minSpeed, hop.maxSpeed));
@@ -151,11 +161,11 @@ void BaseHuman::Mate(Node* woman) {
 void BaseHuman::OnCollisionEnter2D(const Collision2D& collision) {
     const std::string& tag = collision.tag;
     if (tag == Tags::ElementTag_Water) {
-        if (IsUnderFeet(collision)) TryHop(kWaterHop);
+        if (IsUnderFeet(collision)) TryHop(kWaterHop, collision);
     } else if (tag == Tags::ElementTag_Fire || tag == Tags::ElementTag_Acid || tag == Tags::ElementTag_Thunder) {
         Burn();
     } else if (tag == Tags::ElementTag_Stone || tag == Tags::Tag_Boundary) {
-        if (IsUnderFeet(collision)) TryHop(kGroundHop);
+        if (IsUnderFeet(collision)) TryHop(kGroundHop, collision);
     } else if (tag == Tags::ElementTag_Toxic || tag == Tags::ElementTag_Virus) {
         if (collision.node) SimplePool::Despawn(collision.node);
         SetToxicosis();

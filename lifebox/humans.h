@@ -13,7 +13,9 @@
 //   per frame in water (a paused box drowns nobody); at 0 the person leaves (no ash).
 // - Contacts, by the other's tag: "water" below the waist: a small hop (30 %); "fire", "acid",
 //   "thunder": ash (while the box has room) and the person leaves; "stone", "boundary" below the
-//   waist: a hop (50 %); "toxic", "virus": taken in, poisoned. Then a man who has not mated and
+//   waist: a hop (50 %); "toxic", "virus": taken in, poisoned. A hop is drawn once for each
+//   thing touched in a physics step, however many of the person's colliders touched it (both
+//   feet rest on one spot, so a landing reaches a stone with two feet at once). Then a man who has not mated and
 //   is not poisoned, touching a woman, leaves with her; two old people and a child take their
 //   place (one family per couple: a woman already gone when a second man's contact is delivered
 //   is not touched again).
@@ -22,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -31,6 +34,7 @@
 #include "lifebox/base_dot_element.h"
 
 namespace engine {
+class Collider2D;
 class Node;
 class Rigidbody2D;
 }  // namespace engine
@@ -108,8 +112,15 @@ public:
 protected:
     // Leaves for good, with ash while the box has room for it.
     void Burn();
-    void TryHop(const Hop& hop);
+    // Draws the hop for a contact under the feet, unless this step already drew one for the
+    // same collider through another of the person's colliders.
+    void TryHop(const Hop& hop, const engine::Collision2D& collision);
     void Mate(engine::Node* woman);
+
+private:
+    // The physics step of the last hop draw and the colliders drawn for in it.
+    std::uint64_t hopStep = 0;
+    std::vector<const engine::Collider2D*> hopDrawnFor;
 };
 
 class ChildrenElement : public BaseHuman {

@@ -95,7 +95,7 @@ void Collider2D::AttachToBody() {
     ownBodyPosition = NodePosition2D(*node);
     ownBodyAngle = NodeAngle2D(*node);
     if (std::isfinite(ownBodyPosition.x) && std::isfinite(ownBodyPosition.y) && std::isfinite(ownBodyAngle)) {
-        def.position.Set(ownBodyPosition.x, ownBodyPosition.y);
+        def.position = ToSim(ownBodyPosition);
         def.angle = ownBodyAngle;
     } else {
         Log::Error("Collider on " + Log::Escape(node->name) + ": its node's pose is not a number; it stands at the origin");
@@ -119,14 +119,15 @@ void Collider2D::DetachFromBody() {
 
 glm::mat4 Collider2D::ToBodyFrame(const b2Body* target) const {
     const b2Transform& xf = target->GetTransform();
-    // The inverse of the body's rotation and translation, then the node's frame.
+    const glm::vec2 p = FromSim(xf.p);
+    // The inverse of the body's rotation and translation, then the node's frame (scene units).
     glm::mat4 inverse(1.0f);
     inverse[0][0] = xf.q.c;
     inverse[0][1] = -xf.q.s;
     inverse[1][0] = xf.q.s;
     inverse[1][1] = xf.q.c;
-    inverse[3][0] = -(xf.q.c * xf.p.x + xf.q.s * xf.p.y);
-    inverse[3][1] = -(-xf.q.s * xf.p.x + xf.q.c * xf.p.y);
+    inverse[3][0] = -(xf.q.c * p.x + xf.q.s * p.y);
+    inverse[3][1] = -(-xf.q.s * p.x + xf.q.c * p.y);
     return inverse * node->LocalToWorld();
 }
 
@@ -150,18 +151,23 @@ void Collider2D::CreateFixture(b2Body* target) {
     b2PolygonShape polygon;
     b2FixtureDef def;
     if (shape.kind == Shape2D::Kind::Circle) {
-        circle.m_p.Set(shape.center.x, shape.center.y);
-        circle.m_radius = shape.radius;
+        circle.m_p = ToSim(shape.center);
+        circle.m_radius = shape.radius * kMetersPerUnit;
         def.shape = &circle;
     } else {
         b2Vec2 corners[b2_maxPolygonVertices];
-        for (int i = 0; i < shape.count; ++i) corners[i].Set(shape.vertices[i].x, shape.vertices[i].y);
+        for (int i = 0; i < shape.count; ++i) corners[i] = ToSim(shape.vertices[i]);
         polygon.Set(corners, shape.count);
+        // Box2D rounds every polygon by a fixed skin; scaled with the scene, so that shapes touch
+        // at the same gaps as they would unscaled (feet at a seam between two stones touch both).
+        polygon.m_radius = b2_polygonRadius * kMetersPerUnit;
         def.shape = &polygon;
     }
     def.density = 0;  // the body spreads its own mass (Rigidbody2D::UpdateMass)
     def.friction = friction;
     def.restitution = bounciness;
+    // Slower impacts than this do not bounce: a speed, so scaled like the shapes.
+    def.restitutionThreshold = b2FixtureDef().restitutionThreshold * kMetersPerUnit;
     def.isSensor = isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture = target->CreateFixture(&def);
@@ -189,7 +195,7 @@ void Collider2D::SyncFromNode() {
         const glm::vec2 p = NodePosition2D(*node);
         const float a = NodeAngle2D(*node);
         if ((p != ownBodyPosition || a != ownBodyAngle) && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(a)) {
-            ownBody->SetTransform({p.x, p.y}, a);
+            ownBody->SetTransform(ToSim(p), a);
             ownBodyPosition = p;
             ownBodyAngle = a;
         }

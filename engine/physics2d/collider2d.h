@@ -43,6 +43,7 @@ public:
     // 0.4 and 0 unless set.
     float Friction() const { return friction; }
     void SetFriction(float value);
+    // 0 unless set; impacts slower than 1 unit a second do not bounce.
     float Bounciness() const { return bounciness; }
     void SetBounciness(float value);
 

@@ -86,8 +86,7 @@ public:
 }  // namespace
 
 glm::vec2 Physics2D::Gravity() {
-    const b2Vec2 g = B2().GetGravity();
-    return {g.x, g.y};
+    return FromSim(B2().GetGravity());
 }
 
 void Physics2D::SetGravity(const glm::vec2& value) {
@@ -95,7 +94,7 @@ void Physics2D::SetGravity(const glm::vec2& value) {
         Log::Error("Physics2D: a gravity that is not a number is ignored");
         return;
     }
-    B2().SetGravity({value.x, value.y});
+    B2().SetGravity(ToSim(value));
 }
 
 void Physics2D::SetIterations(int velocity, int position) {
@@ -105,6 +104,8 @@ void Physics2D::SetIterations(int velocity, int position) {
 }
 
 void Physics2D::SetContinuousPhysics(bool on) { B2().SetContinuousPhysics(on); }
+
+std::uint64_t Physics2D::StepCount() { return PhysicsWorld2D::Current()->StepCount(); }
 
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (!ValidLayer(layerA, "IgnoreLayerCollision") || !ValidLayer(layerB, "IgnoreLayerCollision")) return;
@@ -130,10 +131,10 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(const glm::vec2& point, std:
     std::vector<Collider2D*> found;
     if (!Finite(point)) return found;
     b2AABB box;
-    box.lowerBound.Set(point.x, point.y);
+    box.lowerBound = ToSim(point);
     box.upperBound = box.lowerBound;
     for (b2Fixture* f : Candidates(box, mask))
-        if (f->TestPoint({point.x, point.y})) found.push_back(ColliderOf(f));
+        if (f->TestPoint(box.lowerBound)) found.push_back(ColliderOf(f));
     SortByCreation(found);
     return found;
 }
@@ -144,13 +145,13 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(const glm::vec2& center, fl
     if (!Finite(center)) return found;
     radius = std::min(radius, kLargestRadius);
     b2CircleShape circle;
-    circle.m_p.Set(center.x, center.y);
-    circle.m_radius = radius;
+    circle.m_p = ToSim(center);
+    circle.m_radius = radius * kMetersPerUnit;
     b2Transform identity;
     identity.SetIdentity();
     b2AABB box;
-    box.lowerBound.Set(center.x - radius, center.y - radius);
-    box.upperBound.Set(center.x + radius, center.y + radius);
+    box.lowerBound = ToSim(center - glm::vec2(radius));
+    box.upperBound = ToSim(center + glm::vec2(radius));
     for (b2Fixture* f : Candidates(box, mask))
         if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform()))
             found.push_back(ColliderOf(f));
@@ -189,15 +190,15 @@ RaycastHit2D Physics2D::Raycast(const glm::vec2& origin, const glm::vec2& direct
 
     const float length = std::min(distance, kLongestRay);
     ClosestRay ray(mask);
-    const b2Vec2 from(origin.x, origin.y);
-    const b2Vec2 to(origin.x + dir.x * length, origin.y + dir.y * length);
+    const b2Vec2 from = ToSim(origin);
+    const b2Vec2 to = ToSim(origin + dir * length);
     if ((to - from).LengthSquared() <= 0) return hit;  // too short to leave its origin in floats
     B2().RayCast(&ray, from, to);
     if (!ray.hit) return hit;
     hit.collider = ray.hit;
     hit.rigidbody = ray.hit->AttachedRigidbody();
     hit.node = ray.hit->node;
-    hit.point = {ray.point.x, ray.point.y};
+    hit.point = FromSim(ray.point);
     hit.normal = {ray.normal.x, ray.normal.y};
     hit.fraction = ray.best;
     hit.distance = ray.best * length;

@@ -87,6 +87,9 @@ public:
 
     // Moves every body and collider to where code put its node, now instead of at the next step.
     static void SyncTransforms();
+    // Steps the current world has taken; during the contacts of a step, that step's number (two
+    // contacts delivered with the same number began in the same step).
+    static std::uint64_t StepCount();
 };
 
 }  // namespace engine

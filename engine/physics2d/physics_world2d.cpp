@@ -54,7 +54,7 @@ std::shared_ptr<PhysicsWorld2D> PhysicsWorld2D::Current() {
     return made;
 }
 
-PhysicsWorld2D::PhysicsWorld2D() : world(b2Vec2(0.0f, kDefaultGravityY)), callbacks(*this) {
+PhysicsWorld2D::PhysicsWorld2D() : world(ToSim({0.0f, kDefaultGravityY})), callbacks(*this) {
     world.SetContactListener(&callbacks);
     world.SetContactFilter(&callbacks);
     collisionMasks.fill(0xffffffffu);
@@ -162,6 +162,7 @@ void PhysicsWorld2D::Step(float dt) {
     if (!(dt > 0)) return;
     SyncTransforms();
     world.Step(dt, velocityIterations, positionIterations);
+    ++stepCount;
     WriteBack();
     DeliverContacts();
 }
@@ -225,7 +226,7 @@ void PhysicsWorld2D::DeliverSide(const ContactRecord& record, bool sideA) {
         // The manifold's normal points from A to B; each side sees it pointing at itself.
         const b2Vec2 n = sideA ? -record.normal : record.normal;
         for (int i = 0; i < record.pointCount; ++i)
-            collision.points[i] = {{record.points[i].x, record.points[i].y}, {n.x, n.y}, record.separations[i], other, self};
+            collision.points[i] = {FromSim(record.points[i]), {n.x, n.y}, record.separations[i] / kMetersPerUnit, other, self};
     }
 
     auto deliverTo = [&](Node* target) {

@@ -17,6 +17,18 @@ class Collider2D;
 class Node;
 class Rigidbody2D;
 
+// Box2D is tuned for bodies of 0.1 to 10 of its metres, and some of its lengths are fixed: every
+// shape's bounding box is fattened by 0.1, contacts may sink 0.005 into each other. The scene's
+// dots are under 0.1 units across, so the simulation runs kMetersPerUnit times larger than the
+// scene: a dot then pairs only with the shapes close around it, not with twenty (fewer contacts
+// to keep, collide and sweep each step). Every length, position, velocity, force and impulse is
+// scaled here on its way in and out; masses, angles and times are not. Box2D caps a body's travel
+// at 2 of its metres a step: 0.5 units here, 25 units a second at 50 Hz, above anything the game
+// throws (long falls reach about 13).
+inline constexpr float kMetersPerUnit = 4.0f;
+inline b2Vec2 ToSim(const glm::vec2& v) { return {v.x * kMetersPerUnit, v.y * kMetersPerUnit}; }
+inline glm::vec2 FromSim(const b2Vec2& v) { return {v.x / kMetersPerUnit, v.y / kMetersPerUnit}; }
+
 // A node's pose as the 2D simulation sees it: x and y of its world position, and the angle of
 // its world rotation about z in radians.
 glm::vec2 NodePosition2D(const Node& node);
@@ -48,6 +60,8 @@ public:
     // One physics step: bodies whose nodes were moved by code are moved there, the world steps,
     // nodes take their bodies' poses, then the contacts that began are delivered.
     void Step(float dt);
+    // Steps taken since this world was made; contacts delivered after a step see its number.
+    std::uint64_t StepCount() const { return stepCount; }
     // Moves bodies and colliders to where code put their nodes.
     void SyncTransforms();
 
@@ -95,6 +109,7 @@ private:
     std::vector<ContactRecord> pending, delivering;
     std::array<std::uint32_t, kLayerCount> collisionMasks;
     bool refilterAll = false;
+    std::uint64_t stepCount = 0;
     bool orphaned = false;  // its scene world is gone: the next Current() makes a new world
 };
 

@@ -52,10 +52,10 @@ void Rigidbody2D::OnActivate() {
     } else {
         glm::vec2 p = NodePosition2D(*node);
         float a = NodeAngle2D(*node);
-        if (Finite(p) && std::isfinite(a)) body->SetTransform({p.x, p.y}, a);
+        if (Finite(p) && std::isfinite(a)) body->SetTransform(ToSim(p), a);
         body->SetEnabled(true);
     }
-    body->SetLinearVelocity({restingVelocity.x, restingVelocity.y});
+    body->SetLinearVelocity(ToSim(restingVelocity));
     body->SetAngularVelocity(restingAngularVelocity);
     body->SetAwake(true);
     RememberNodePose();
@@ -110,7 +110,7 @@ void Rigidbody2D::CreateBody() {
         p = glm::vec2(0.0f);
         a = 0;
     }
-    def.position.Set(p.x, p.y);
+    def.position = ToSim(p);
     def.angle = a;
     def.enabled = true;
     body = world->B2().CreateBody(&def);
@@ -191,14 +191,14 @@ void Rigidbody2D::SyncFromNode() {
     if (!Finite(p) || !std::isfinite(a)) {
         // The node goes back to its body.
         Log::Error("Rigidbody2D on " + Where(node) + ": its node was moved to a pose that is not a number; it goes back");
-        const b2Vec2 bp = body->GetPosition();
+        const glm::vec2 bp = FromSim(body->GetPosition());
         node->SetRotation(glm::angleAxis(body->GetAngle(), glm::vec3(0, 0, 1)));
         const float z = node->Position().z;
         node->SetPosition({bp.x, bp.y, std::isfinite(z) ? z : 0.0f});
         RememberNodePose();
         return;
     }
-    body->SetTransform({p.x, p.y}, a);
+    body->SetTransform(ToSim(p), a);
     body->SetAwake(true);
     RememberNodePose();
 }
@@ -211,7 +211,10 @@ void Rigidbody2D::WriteToNode() {
     const bool turned = a != bodyAngle;
     if (!moved && !turned) return;
     if (turned) node->SetRotation(glm::angleAxis(a, glm::vec3(0, 0, 1)));
-    if (moved) node->SetPosition({p.x, p.y, node->Position().z});
+    if (moved) {
+        const glm::vec2 at = FromSim(p);
+        node->SetPosition({at.x, at.y, node->Position().z});
+    }
     RememberNodePose();
 }
 
@@ -231,8 +234,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D value) {
 
 glm::vec2 Rigidbody2D::Velocity() const {
     if (!IsSimulated()) return restingVelocity;
-    const b2Vec2 v = body->GetLinearVelocity();
-    return {v.x, v.y};
+    return FromSim(body->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(const glm::vec2& value) {
@@ -242,7 +244,7 @@ void Rigidbody2D::SetVelocity(const glm::vec2& value) {
     }
     if (type == RigidbodyType2D::Static) return;
     restingVelocity = value;
-    if (IsSimulated()) body->SetLinearVelocity({value.x, value.y});
+    if (IsSimulated()) body->SetLinearVelocity(ToSim(value));
 }
 
 float Rigidbody2D::AngularVelocity() const {
@@ -304,9 +306,9 @@ void Rigidbody2D::AddForce(const glm::vec2& force, ForceMode2D mode) {
     if (!Finite(force) || type != RigidbodyType2D::Dynamic) return;
     if (IsSimulated()) {
         if (mode == ForceMode2D::Impulse)
-            body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+            body->ApplyLinearImpulseToCenter(ToSim(force), true);
         else
-            body->ApplyForceToCenter({force.x, force.y}, true);
+            body->ApplyForceToCenter(ToSim(force), true);
     } else if (mode == ForceMode2D::Impulse) {
         restingVelocity += force / mass;
     }
@@ -314,7 +316,7 @@ void Rigidbody2D::AddForce(const glm::vec2& force, ForceMode2D mode) {
 
 glm::vec2 Rigidbody2D::Position() const {
     if (!IsSimulated()) return node ? NodePosition2D(*node) : glm::vec2(0.0f);
-    return {body->GetPosition().x, body->GetPosition().y};
+    return FromSim(body->GetPosition());
 }
 
 float Rigidbody2D::Rotation() const {

@@ -1,5 +1,7 @@
 #include "engine/physics2d/shape_colliders2d.h"
 
+#include "engine/physics2d/physics_world2d.h"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -11,8 +13,9 @@ namespace engine {
 namespace {
 
 // Box2D merges corners closer than this and needs a hull of some area; a shape that does not
-// pass here would stop the program inside Box2D.
-constexpr float kWeldDistance = 0.5f * b2_linearSlop;
+// pass here would stop the program inside Box2D. The shapes here are in scene units, Box2D's
+// slop in its own (kMetersPerUnit of them to a scene unit).
+constexpr float kWeldDistance = 0.5f * b2_linearSlop / kMetersPerUnit;
 constexpr float kMinArea = 1e-6f;
 
 glm::vec2 Apply(const glm::mat4& m, const glm::vec2& p) { return glm::vec2(m * glm::vec4(p, 0.0f, 1.0f)); }

@@ -323,7 +323,7 @@ TEST_F(HumanTest, HopsOffWaterStoneAndTheBoxsEdgesOnlyUnderTheFeetAtTheirOdds) {
     struct Case {
         const char* tag;
         float belowWaist;  // how far under pointCenter the contact is (negative: above)
-        int hops;          // of 400 contacts, under the seed
+        int hops;          // of 400 contacts (one a step), under the seed
         float minSpeed, maxSpeed, up;
     };
     const Case cases[] = {
@@ -343,6 +343,7 @@ TEST_F(HumanTest, HopsOffWaterStoneAndTheBoxsEdgesOnlyUnderTheFeetAtTheirOdds) {
         int hops = 0;
         float steepest = 0, slowest = 100, fastest = 0;
         for (int i = 0; i < 400; ++i) {
+            Steps(1);
             body->SetVelocity({0, 0});
             h->OnCollisionEnter2D(contact);
             const glm::vec2 v = body->Velocity();
@@ -367,6 +368,78 @@ TEST_F(HumanTest, HopsOffWaterStoneAndTheBoxsEdgesOnlyUnderTheFeetAtTheirOdds) {
         }
     }
     EXPECT_TRUE(h->node->ActiveSelf());
+}
+
+// Both feet rest on one spot, so a landing reaches a stone with both in the same step: the hop is
+// drawn once for each thing touched in a step, as for a person on one foot.
+TEST_F(HumanTest, AHopIsDrawnOnceForEachThingTouchedInAStepWhateverTouchedIt) {
+    struct Report {
+        int stone;  // which of the two stones was touched
+        int foot;   // by which of the person's colliders (0, 1: the feet; 2: the body)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Report> perStep;
+        int hops;  // of 400 steps, under the seed
+    };
+    const Case cases[] = {
+        // The same odds as one contact a step (HopsOffWaterStone...: 192 under seed 100).
+        {"OneFoot", {{0, 0}}, 192},
+        {"BothFeetOnOneStone", {{0, 0}, {0, 1}}, 192},
+        {"BothFeetAndTheBodyOnOneStone", {{0, 0}, {0, 2}, {0, 1}}, 192},
+        // Two stones are two landings, on one foot or on two.
+        {"OneFootOnTwoStones", {{0, 0}, {1, 0}}, 282},
+        {"BothFeetOnTwoStones", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 282},
+    };
+    BaseHuman* h = Person(Kind::Male, {0.0f, 0.0f});
+    auto* rig = h->node->GetComponent<HumanRig>();
+    ASSERT_NE(rig, nullptr);
+    engine::Collider2D* own[] = {rig->feet[0], rig->feet[1], h->node->GetComponent<engine::BoxCollider2D>()};
+    engine::Collider2D* stones[2];
+    // A stone's contact 0.1 under the waist, as one of the person's colliders sees it.
+    auto UnderFeet = [h](engine::Collider2D* stone, engine::Collider2D* self) {
+        engine::Collision2D contact;
+        contact.tag = Tags::ElementTag_Stone;
+        contact.collider = stone;
+        contact.otherCollider = self;
+        contact.contactCount = 1;
+        contact.points[0].point = {0.0f, h->trPointCenter->Position().y - 0.1f};
+        return contact;
+    };
+    for (int i = 0; i < 2; ++i) {
+        Node* stone = Place(Kind::Stone, {1.5f + i, 3.0f});
+        stones[i] = stone->GetComponent<engine::Collider2D>();
+        ASSERT_NE(stones[i], nullptr);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Random::InitState(100);
+        int hops = 0;
+        for (int i = 0; i < 400; ++i) {
+            Steps(1);
+            h->m_rigibody->SetVelocity({0, 0});
+            bool hopped = false;
+            for (const Report& r : c.perStep) {
+                h->OnCollisionEnter2D(UnderFeet(stones[r.stone], own[r.foot]));
+                hopped = hopped || h->m_rigibody->Velocity() != glm::vec2(0.0f);
+            }
+            hops += hopped;
+        }
+        EXPECT_EQ(hops, c.hops);
+    }
+    // A person spawned again within the step draws afresh for the same stone: another life.
+    engine::Random::InitState(100);
+    int hops = 0;
+    Steps(1);
+    for (int i = 0; i < 100; ++i) {
+        h->OnCollisionEnter2D(UnderFeet(stones[0], own[0]));
+        h->node->SetActive(false);
+        h->node->SetActive(true);
+        h->m_rigibody->SetVelocity({0, 0});
+        h->OnCollisionEnter2D(UnderFeet(stones[0], own[0]));
+        hops += h->m_rigibody->Velocity() != glm::vec2(0.0f);
+    }
+    EXPECT_EQ(hops, 46);
 }
 
 TEST_F(HumanTest, WaterAtTheFeetOrOverTheHeadDrownsByTheFrameButNotWhilePaused) {
@@ -439,7 +512,7 @@ TEST_F(HumanTest, PeopleOnAFloorStepAndHopAboutOfTheirOwn) {
         leftmost = std::min(leftmost, p.x);
         rightmost = std::max(rightmost, p.x);
     }
-    EXPECT_EQ(hops, 33);
+    EXPECT_EQ(hops, 15);  // one draw a landing, whether one foot or both came down
     // Never through the floor, and about: up and to the sides.
     // (standing on a lifted foot at the lowest)
     EXPECT_GT(lowest, -2.0f + 0.05f + 0.3125f - HumanRig::kLiftHeight - 0.01f);

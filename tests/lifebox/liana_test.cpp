@@ -425,7 +425,7 @@ TEST_F(LianaTest, FireSpreadsAlongTheVineUntilTheLianaDiesWithItsLastButOneTile)
     EXPECT_EQ(Count(Kind::LianaSeed), 0);
     // Under the fixed seed the flames of the first tile reached every other one.
     EXPECT_EQ(std::count(burnt.begin(), burnt.end(), true), 15);
-    EXPECT_EQ(frames, 295);
+    EXPECT_EQ(frames, 279);
 }
 
 TEST_F(LianaTest, PoisonedTileTurnsItsColourAndDiesAfterItsLifetimeWithoutFlames) {

@@ -10,8 +10,10 @@ namespace {
 
 // A free fall under a fixed step is semi-implicit Euler: after k steps from rest the body has
 // dropped g·dt²·k(k+1)/2. Box2D reports the touch at the start of the step after the one that
-// brings the ball within the ground's 0.01 skin, unless that step would carry it more than
-// 0.005 into the box itself: then the sweep stops it 0.005 deep and reports it in that step.
+// brings the ball within the ground's 0.01 skin, unless that step would carry it deeper than
+// three of Box2D's slops into the skin (a slop is 0.00125 here, where the simulation runs 4 times
+// larger than the scene): then the sweep stops it there, 0.00625 above the face, and reports it
+// in that step.
 struct FallCase {
     const char* name;
     float height;  // from the ball's bottom to the ground's top
@@ -33,7 +35,7 @@ TEST_P(FallTest, BallLandsAfterTheStepsOfAFreeFall) {
     ASSERT_EQ(rec->collisions.size(), 1u);
     EXPECT_EQ(rec->collisions[0].step, c.landingStep);
     EXPECT_EQ(rec->collisions[0].collision.tag, "ground");
-    // It rests in the skin: where it was stopped, or pushed back to Box2D's slop (0.005 deep).
+    // It rests in the skin, one slop deep (0.00875 above the face), wherever it was stopped.
     Steps(100);
     EXPECT_NEAR(At(ball).y - c.radius, c.restingGap, 1e-5f);
     EXPECT_EQ(rec->collisions.size(), 1u);
@@ -42,13 +44,13 @@ TEST_P(FallTest, BallLandsAfterTheStepsOfAFreeFall) {
 INSTANTIATE_TEST_SUITE_P(Heights, FallTest,
                          ::testing::Values(
                              // 22 steps leave a gap of 0.0072: within the skin, touched at step 23
-                             FallCase{"OneMetre", 1.0f, 0.1f, 23, 0.007228f},
+                             FallCase{"OneMetre", 1.0f, 0.1f, 23, 0.008743f},
                              // step 16 would end 0.034 deep: swept back, touched at step 16
-                             FallCase{"HalfMetreSwept", 0.5f, 0.05f, 16, 0.005f},
+                             FallCase{"HalfMetreSwept", 0.5f, 0.05f, 16, 0.00875f},
                              // step 11 would end 0.009 deep
-                             FallCase{"QuarterMetreSwept", 0.25f, 0.05f, 11, 0.005f},
+                             FallCase{"QuarterMetreSwept", 0.25f, 0.05f, 11, 0.00875f},
                              // step 32 would end 0.072 deep
-                             FallCase{"TwoMetresSwept", 2.0f, 0.05f, 32, 0.005f}),
+                             FallCase{"TwoMetresSwept", 2.0f, 0.05f, 32, 0.00875f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct GravityCase {
@@ -248,7 +250,7 @@ TEST_F(PhysicsTest, StillShapeMovedByCodeStandsThereFromTheNextStep) {
     Node* ball = Ball({3, 0.3f}, 0.05f);
     ContactRecorder* rec = Record(ball);
     Steps(40);
-    EXPECT_NEAR(At(ball).y, 0.055f, 1e-3f);  // resting on the shelf where it was put
+    EXPECT_NEAR(At(ball).y, 0.05875f, 1e-5f);  // resting on the shelf where it was put, in its skin
     EXPECT_FALSE(Physics2D::OverlapPoint({0, -0.5f}));
     // Moved a little under the resting ball, the shelf is the same shape: the touch goes on.
     shelf->SetPosition({3.1f, -0.5f, 0});
@@ -309,6 +311,29 @@ TEST_F(PhysicsTest, VelocitySetWhileTheBodyIsOutOfTheWorldIsKept) {
         Steps(10);
         EXPECT_NEAR(At(spark).x, 0.4f, 1e-5f) << "life " << life;
         spark->SetActive(false);
+    }
+}
+
+TEST_F(PhysicsTest, OnlyImpactsOfAtLeastOneUnitASecondBounce) {
+    Physics2D::SetGravity({0, 0});
+    struct Case {
+        float speed;
+        bool bounces;
+    };
+    for (const Case c : {Case{0.5f, false}, Case{0.9f, false}, Case{1.1f, true}, Case{3.0f, true}}) {
+        SCOPED_TRACE(c.speed);
+        Node* ground = Box({0, -0.5f}, {4, 1});
+        Node* ball = Ball({0, 0.2f}, 0.05f);
+        ball->GetComponent<Collider2D>()->SetBounciness(1);
+        BodyOf(ball)->SetVelocity({0, -c.speed});
+        Steps(50);
+        const float vy = BodyOf(ball)->Velocity().y;
+        if (c.bounces)
+            EXPECT_NEAR(vy, c.speed, 1e-3f);
+        else
+            EXPECT_NEAR(vy, 0.0f, 1e-3f);
+        ground->SetActive(false);
+        ball->SetActive(false);
     }
 }
 

@@ -226,7 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadShapeCase{"NegativeRadius", [](Node* n) { auto* c = n->AddComponent<CircleCollider2D>(); c->SetRadius(-1); return c; }},
         BadShapeCase{"RadiusNotANumber", [](Node* n) { auto* c = n->AddComponent<CircleCollider2D>(); c->SetRadius(NAN); return c; }},
         BadShapeCase{"FlatBox", [](Node* n) { auto* c = n->AddComponent<BoxCollider2D>(); c->SetSize({1, 0}); return c; }},
-        BadShapeCase{"SpeckOfABox", [](Node* n) { auto* c = n->AddComponent<BoxCollider2D>(); c->SetSize({0.001f, 0.001f}); return c; }},
+        // Corners closer than 0.000625 are one corner to the simulation (and 0.001 apart are not:
+        // SmallestBoxTheSimulationHoldsIsMade).
+        BadShapeCase{"SpeckOfABox", [](Node* n) { auto* c = n->AddComponent<BoxCollider2D>(); c->SetSize({0.0006f, 0.0006f}); return c; }},
         BadShapeCase{"CapsuleOfNoWidth", [](Node* n) { auto* c = n->AddComponent<CapsuleCollider2D>(); c->SetSize({0, 1}); return c; }},
         BadShapeCase{"TwoCorners", [](Node* n) { auto* c = n->AddComponent<PolygonCollider2D>(); c->SetPoints({{0, 0}, {1, 0}}); return c; }},
         BadShapeCase{"CornersOnALine",
@@ -257,6 +259,18 @@ TEST_F(PhysicsTest, BadShapeMendedByItsSetterJoinsTheWorld) {
     EXPECT_TRUE(c->IsInWorld());
     EXPECT_TRUE(SomethingAt({0.09f, 0}));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(PhysicsTest, SmallestBoxTheSimulationHoldsIsMade) {
+    LogCapture log;
+    Node* n = Node::Create("grain");
+    n->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    auto* c = n->AddComponent<BoxCollider2D>();
+    c->SetSize({0.001f, 0.001f});
+    Steps(3);
+    EXPECT_TRUE(c->IsInWorld());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(SomethingAt({0.0004f, 0.0004f}));
 }
 
 TEST_F(PhysicsTest, TurningRoundShapesToFaceTheOtherWayKeepsTheirContacts) {

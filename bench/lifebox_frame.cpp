@@ -82,7 +82,7 @@ void Frame(bool draw) {
 
 class FullBox {
 public:
-    FullBox() {
+    explicit FullBox(bool shelf) {
         engine::World::Reset();
         engine::Time::Reset();
         SimplePool::Reset();
@@ -102,7 +102,7 @@ public:
         // A stone shelf across the left half, a third of the way up.
         int placed = 0;
         const float shelfY = lo.y + (hi.y - lo.y) / 3;
-        for (float x = lo.x + 0.05f; x < 0.0f && placed < 40; x += 0.1f, ++placed) Put(K::Stone, {x, shelfY});
+        for (float x = lo.x + 0.05f; shelf && x < 0.0f && placed < 40; x += 0.1f, ++placed) Put(K::Stone, {x, shelfY});
         // The rest in rows from the top: water, gunpowder, acid and toxin in bands.
         const int perRow = static_cast<int>((hi.x - lo.x - 0.1f) / 0.11f);
         for (int i = 0; placed < kMatterDots; ++i, ++placed) {
@@ -143,7 +143,7 @@ void BM_LifeBoxFrame(benchmark::State& state) {
     int drawCalls = 0, dots = 0, sparks = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        FullBox box;
+        FullBox box(state.range(3) != 0);
         engine::Physics2D::SetContinuousPhysics(state.range(2) != 0);
         for (int i = 0; i < state.range(0) * 90; ++i) {
             box.TopUpSparks();
@@ -176,15 +176,19 @@ void BM_LifeBoxFrame(benchmark::State& state) {
     state.SetLabel(gl ? "physics and drawing" : "no GL: physics alone");
 }
 // Arguments: seconds of settling before one timed second (1: still piling up; 10: settled);
-// drawing (1) or physics and hooks alone (0); continuous physics on (1, the game's) or off (0).
+// drawing (1) or physics and hooks alone (0); continuous physics on (1, the game's) or off (0);
+// the stone shelf (1) or none (0: without a still shape thin enough to be crossed in a step,
+// the world does not sweep).
 // secondsPerFrame is the figure; physicsMs (the physics steps) and drawMs (the drawing) are its parts.
 BENCHMARK(BM_LifeBoxFrame)
-    ->Args({1, 1, 1})
-    ->Args({10, 1, 1})
-    ->Args({1, 0, 1})
-    ->Args({10, 0, 1})
-    ->Args({1, 0, 0})
-    ->Args({10, 0, 0})
+    ->Args({1, 1, 1, 1})
+    ->Args({10, 1, 1, 1})
+    ->Args({1, 0, 1, 1})
+    ->Args({10, 0, 1, 1})
+    ->Args({1, 0, 0, 1})
+    ->Args({10, 0, 0, 1})
+    ->Args({1, 1, 1, 0})
+    ->Args({1, 0, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

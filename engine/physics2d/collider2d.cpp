@@ -1,5 +1,6 @@
 #include "engine/physics2d/collider2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics2d/physics_world2d.h"
@@ -27,6 +28,26 @@ bool NearlyEqualFrame(const glm::mat4& a, const glm::mat4& b) {
 
 bool Near(const glm::vec2& a, const glm::vec2& b) {
     return std::abs(a.x - b.x) <= kShapeTolerance && std::abs(a.y - b.y) <= kShapeTolerance;
+}
+
+// The narrowest the shape is across, skin included (scene units).
+float Width(const Shape2D& s) {
+    if (s.kind == Shape2D::Kind::Circle) return 2.0f * s.radius;
+    float narrowest = INFINITY;
+    for (int i = 0; i < s.count; ++i) {
+        const glm::vec2 edge = s.vertices[(i + 1) % s.count] - s.vertices[i];
+        const float length = glm::length(edge);
+        if (!(length > 0)) continue;
+        const glm::vec2 normal(edge.y / length, -edge.x / length);
+        float lo = INFINITY, hi = -INFINITY;
+        for (int j = 0; j < s.count; ++j) {
+            const float d = glm::dot(normal, s.vertices[j]);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        narrowest = std::min(narrowest, hi - lo);
+    }
+    return narrowest + 2.0f * b2_polygonRadius;
 }
 
 // The same shape, whichever corner its hull starts at.
@@ -171,9 +192,11 @@ void Collider2D::CreateFixture(b2Body* target) {
     def.isSensor = isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture = target->CreateFixture(&def);
+    passable = !isTrigger && Width(shape) < kPassableWidth;
 }
 
 void Collider2D::DestroyFixture() {
+    passable = false;
     if (!fixture) return;
     fixture->GetBody()->DestroyFixture(fixture);
     fixture = nullptr;

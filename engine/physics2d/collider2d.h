@@ -93,6 +93,8 @@ private:
     glm::vec2 ownBodyPosition{0.0f};
     float ownBodyAngle = 0;
     bool reportedBadShape = false;
+    // Narrower across than kPassableWidth: a body could cross it in one step (PhysicsWorld2D).
+    bool passable = false;
 
     int slot = -1;
     std::uint64_t serial = 0;

@@ -103,7 +103,7 @@ void Physics2D::SetIterations(int velocity, int position) {
     world->positionIterations = std::max(1, position);
 }
 
-void Physics2D::SetContinuousPhysics(bool on) { B2().SetContinuousPhysics(on); }
+void Physics2D::SetContinuousPhysics(bool on) { PhysicsWorld2D::Current()->continuousPhysics = on; }
 
 std::uint64_t Physics2D::StepCount() { return PhysicsWorld2D::Current()->StepCount(); }
 

@@ -63,7 +63,9 @@ public:
     static void SetGravity(const glm::vec2& value);
     // Solver passes per step: 8 for velocities, 3 for positions unless set (each at least 1).
     static void SetIterations(int velocity, int position);
-    // Sweeps fast bodies against still ones so they do not pass through (on unless set).
+    // Sweeps fast bodies against still ones so they do not pass through (on unless set). The
+    // sweeps run only in steps while a still shape under 1 unit across (or a Continuous body) is
+    // in the world: nothing can cross a wider one in a step.
     static void SetContinuousPhysics(bool on);
 
     // The layer matrix (symmetric). Layers outside 0..31 are refused with a logged error.

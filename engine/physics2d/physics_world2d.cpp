@@ -161,10 +161,19 @@ void PhysicsWorld2D::SyncTransforms() {
 void PhysicsWorld2D::Step(float dt) {
     if (!(dt > 0)) return;
     SyncTransforms();
+    world.SetContinuousPhysics(continuousPhysics && NeedsSweeps());
     world.Step(dt, velocityIterations, positionIterations);
     ++stepCount;
     WriteBack();
     DeliverContacts();
+}
+
+bool PhysicsWorld2D::NeedsSweeps() const {
+    for (const Collider2D* c : colliderSlots)
+        if (c && c->passable && c->fixture && c->fixture->GetBody()->GetType() != b2_dynamicBody) return true;
+    for (const Rigidbody2D* b : bodies)
+        if (b->body && b->body->IsBullet()) return true;
+    return false;
 }
 
 void PhysicsWorld2D::WriteBack() {

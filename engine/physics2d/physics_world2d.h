@@ -26,6 +26,12 @@ class Rigidbody2D;
 // at 2 of its metres a step: 0.5 units here, 25 units a second at 50 Hz, above anything the game
 // throws (long falls reach about 13).
 inline constexpr float kMetersPerUnit = 4.0f;
+// Box2D's sweeps (continuous collision) keep fast bodies from passing through still shapes, and
+// cost much while many bodies move. A body travels at most b2_maxTranslation a step; a still shape
+// at least twice that wide cannot be crossed: a body stopped inside it is still nearer the side
+// it came in by, and is pushed back out there. So the world sweeps only while a narrower still
+// shape (or a bullet) is in it.
+inline constexpr float kPassableWidth = 2.0f * b2_maxTranslation / kMetersPerUnit;
 inline b2Vec2 ToSim(const glm::vec2& v) { return {v.x * kMetersPerUnit, v.y * kMetersPerUnit}; }
 inline glm::vec2 FromSim(const b2Vec2& v) { return {v.x / kMetersPerUnit, v.y / kMetersPerUnit}; }
 
@@ -50,6 +56,10 @@ public:
 
     int velocityIterations = 8;
     int positionIterations = 3;
+    // Sweeps wanted by the game (Physics2D::SetContinuousPhysics); run while anything needs them.
+    bool continuousPhysics = true;
+    // Whether the last step swept.
+    bool Swept() const { return world.GetContinuousPhysics(); }
 
     // The layer matrix: symmetric, every pair collides until told otherwise.
     bool LayersCollide(int a, int b) const;
@@ -97,6 +107,8 @@ private:
         PhysicsWorld2D& owner;
     };
 
+    // Whether a still solid shape narrower than kPassableWidth, or a bullet, is in the world.
+    bool NeedsSweeps() const;
     void WriteBack();
     void DeliverContacts();
     void DeliverSide(const ContactRecord& record, bool sideA);

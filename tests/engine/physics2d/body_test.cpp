@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics2d/physics_world2d.h"
 #include "tests/engine/physics2d/physics_fixture.h"
 
 using namespace engine;
@@ -27,7 +28,8 @@ class FallTest : public PhysicsTest, public ::testing::WithParamInterface<FallCa
 
 TEST_P(FallTest, BallLandsAfterTheStepsOfAFreeFall) {
     const FallCase& c = GetParam();
-    Node* ground = Box({0, -0.5f}, {4, 1}, "ground");
+    // Thinner than a body may travel in two steps: swept (ThickStillShapesAreNotSwept).
+    Node* ground = Box({0, -0.25f}, {4, 0.5f}, "ground");
     Node* ball = Ball({0, c.height + c.radius}, c.radius);
     ContactRecorder* rec = Record(ball);
     (void)ground;
@@ -250,7 +252,7 @@ TEST_F(PhysicsTest, StillShapeMovedByCodeStandsThereFromTheNextStep) {
     Node* ball = Ball({3, 0.3f}, 0.05f);
     ContactRecorder* rec = Record(ball);
     Steps(40);
-    EXPECT_NEAR(At(ball).y, 0.05875f, 1e-5f);  // resting on the shelf where it was put, in its skin
+    EXPECT_NEAR(At(ball).y, 0.058728f, 1e-5f);  // resting on the shelf where it was put, in its skin
     EXPECT_FALSE(Physics2D::OverlapPoint({0, -0.5f}));
     // Moved a little under the resting ball, the shelf is the same shape: the touch goes on.
     shelf->SetPosition({3.1f, -0.5f, 0});
@@ -312,6 +314,46 @@ TEST_F(PhysicsTest, VelocitySetWhileTheBodyIsOutOfTheWorldIsKept) {
         EXPECT_NEAR(At(spark).x, 0.4f, 1e-5f) << "life " << life;
         spark->SetActive(false);
     }
+}
+
+// A body travels at most 0.5 a step. Still shapes narrower than twice that are swept, so nothing
+// passes through a stone dot; wider ones cannot be crossed and save the sweeps' cost.
+TEST_F(PhysicsTest, ThickStillShapesAreNotSweptAndNothingPassesThroughEither) {
+    struct Case {
+        const char* name;
+        glm::vec2 size;  // of the still shape under the ball, its top at y 0
+        float speed;     // downwards
+        bool swept;
+        int landingStep;  // steps after the throw
+    };
+    const Case cases[] = {
+        // Swept: stopped at the touch, reported in that step.
+        {"StoneDot", {0.09f, 0.09f}, 12.0f, true, 1},
+        {"ThinShelf", {4.0f, 0.5f}, 24.0f, true, 1},
+        // Not swept: found inside it after the step, pushed back out the top, reported next step.
+        {"BoxWall", {4.0f, 1.0f}, 12.0f, false, 2},
+        {"BoxWallAtTheFastest", {4.0f, 1.0f}, 24.0f, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* shape = Box({0, -c.size.y / 2}, c.size);
+        // 0.05 over it: one step carries it past a stone dot, or past the middle of the shelf.
+        Node* ball = Ball({0, 0.095f}, 0.045f);
+        ContactRecorder* rec = Record(ball);
+        BodyOf(ball)->SetVelocity({0, -c.speed});
+        const int start = ContactRecorder::steps;
+        Steps(1);
+        EXPECT_EQ(PhysicsWorld2D::Current()->Swept(), c.swept);
+        Steps(49);
+        ASSERT_EQ(rec->collisions.size(), 1u);
+        EXPECT_EQ(rec->collisions[0].step - start, c.landingStep);
+        EXPECT_GT(At(ball).y - 0.045f, 0.0f);  // on top, in the skin
+        shape->SetActive(false);
+        ball->SetActive(false);
+    }
+    // A still shape's sweeps end with it.
+    Steps(1);
+    EXPECT_FALSE(PhysicsWorld2D::Current()->Swept());
 }
 
 TEST_F(PhysicsTest, OnlyImpactsOfAtLeastOneUnitASecondBounce) {

@@ -129,12 +129,12 @@ public:
         XorShift32 r = XorShift32::FromSeed(7u);
         for (int y = 0; y < grid->grid_height; ++y)
             for (int x = 0; x < grid->grid_width; ++x) grid->ChangeTileElement(x, y, Pick(scene, x, y, height, r));
-        pristine = grid->arrayTiles;
+        pristine = grid->cells;
     }
     ~FrameGrid() { engine::World::Reset(); }
 
     GridMgr* grid = nullptr;
-    std::vector<BaseElement> pristine;
+    GridCells pristine;
 };
 
 void BM_GridFrame(benchmark::State& state) {
@@ -152,7 +152,7 @@ void BM_GridFrame(benchmark::State& state) {
     grid._isPause = paused;
     for (auto _ : state) {
         state.PauseTiming();
-        grid.arrayTiles = frame.pristine;  // same size: copies in place, no allocation
+        grid.cells = frame.pristine;  // same size: copies in place, no allocation
         state.ResumeTiming();
         grid.OnLateUpdate();
         if (gl) {

@@ -41,7 +41,13 @@ public:
     SceneGridOf(int width, int height, SampleScene scene)
         : width_(width), height_(height), tiles_(MakeSampleScene(scene, width, height)),
           shuffle_(MakeSampleShuffle(width * height)) {
-        job.arrayTiles = tiles_.data();
+        if constexpr (kPlanes) {
+            cells_.Assign(width, height);
+            cells_.SetRecords(tiles_);
+            job.Attach(cells_);
+        } else {
+            job.arrayTiles = tiles_.data();
+        }
         job.nearbyIndexs = kNearbyIndexsGravityDown.data();
         job.indexAroundTiles = kIndexAroundTiles.data();
         job.width = width;
@@ -69,23 +75,37 @@ public:
             job.rdNumber = frame * 7919 % 99999 + 1;
             job.Execute();
         }
-        pristine_ = tiles_;
-        occupied_ = CountOccupied(tiles_);
+        if constexpr (kPlanes) {
+            pristineCells_ = cells_;
+            occupied_ = CountOccupied(cells_.Records());
+        } else {
+            pristine_ = tiles_;
+            occupied_ = CountOccupied(tiles_);
+        }
     }
     SceneGridOf(const SceneGridOf&) = delete;
     SceneGridOf& operator=(const SceneGridOf&) = delete;
 
-    void Restore() { tiles_ = pristine_; }
+    // Same sizes: the copies reuse the arrays the job points at.
+    void Restore() {
+        if constexpr (kPlanes)
+            cells_ = pristineCells_;
+        else
+            tiles_ = pristine_;
+    }
     int Cells() const { return width_ * height_; }
     // The cells that are not air in the settled scene.
     int Occupied() const { return occupied_; }
-    std::vector<BaseElement>& Tiles() { return tiles_; }
+    GridCells& Planes() { return cells_; }
 
     Job job;
 
 private:
     int width_, height_;
+    // The game's step works on planes, the reference step on one record array.
+    static constexpr bool kPlanes = std::is_same_v<Job, TranformationTileJob>;
     std::vector<BaseElement> tiles_, pristine_;
+    GridCells cells_, pristineCells_;
     std::vector<int> shuffle_;
     int occupied_ = 0;
     std::array<bool, TranformationTileJob::kSpriteSlotCount> flags_{};
@@ -230,11 +250,11 @@ void BM_StepMovingPrimitives(benchmark::State& state) {
     TimeStep(state, &rules);
 }
 
-// The colour copy over the whole grid, in batches of 64 on one thread.
+// The colour copy over the whole grid, in batches of kBatchSize on one thread.
 void BM_ColorCopy(benchmark::State& state) {
     SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), SampleScene::Mixed);
     std::vector<RGBA32> pixels(static_cast<std::size_t>(grid.Cells()));
-    const ApplyColor32TileJob copy{pixels.data(), grid.Tiles().data(), grid.Cells()};
+    const ApplyColor32TileJob copy{pixels.data(), grid.Planes().Colors(), grid.Cells()};
     TimeEachIteration(
         state, grid.Cells(), [] {},
         [&] {

@@ -129,7 +129,7 @@ void GridMgr::OnDestroyed() {
         subscribedEvents->onEraserSizeChange.Remove(this, &GridMgr::OnEraserSizeChange);
     }
     subscribedEvents = nullptr;
-    arrayTiles = {};
+    cells.Clear();
     shuffleindexs = {};
     textureColors = nullptr;
     if (instance == this) instance = nullptr;
@@ -165,15 +165,27 @@ void GridMgr::BackToHome() {
 
 // ------------------------------------------------------------------ cells
 
-BaseElement* GridMgr::TileAt(int x, int y) {
-    if (x < 0 || y < 0 || x >= grid_width || y >= grid_height) return nullptr;
-    const std::size_t index = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * grid_width;
-    return index < arrayTiles.size() ? &arrayTiles[index] : nullptr;
+std::optional<BaseElement> GridMgr::TileAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= grid_width || y >= grid_height || grid_width != cells.Width()) return std::nullopt;
+    const std::int64_t index = static_cast<std::int64_t>(x) + static_cast<std::int64_t>(y) * grid_width;
+    if (index >= cells.Size()) return std::nullopt;
+    return cells.Get(static_cast<int>(index));
+}
+
+bool GridMgr::SetTile(int x, int y, const BaseElement& cell) {
+    if (x < 0 || y < 0 || x >= grid_width || y >= grid_height || grid_width != cells.Width()) return false;
+    const std::int64_t index = static_cast<std::int64_t>(x) + static_cast<std::int64_t>(y) * grid_width;
+    if (index >= cells.Size()) return false;
+    if (cells.Set(static_cast<int>(index), cell)) return true;
+    Log::Error("GridMgr: cell (" + std::to_string(x) + ", " + std::to_string(y) + ") not stored: element " +
+               std::to_string(static_cast<int>(cell.elementType)) + " or state " +
+               std::to_string(static_cast<int>(cell.substanceState)) + " is not one the grid knows");
+    return false;
 }
 
 void GridMgr::InitMatrix() {
     SizeGrid();
-    arrayTiles.assign(static_cast<std::size_t>(maxTile), BaseElement{});
+    cells.Assign(grid_width, grid_height);
     ShuffleIndexs(shuffleindexs, maxTile);
     for (int x = 0; x < grid_width; ++x)
         for (int y = 0; y < grid_height; ++y) CreateNewTileElement(x, y, ElementType::air);
@@ -188,58 +200,56 @@ void GridMgr::ResizeMatrix() {
     SizeGrid();
     ShuffleIndexs(shuffleindexs, maxTile);
     // Cells keep their (x, y); the new columns on the right and rows at the top are air.
-    std::vector<BaseElement> resized(static_cast<std::size_t>(maxTile));
+    GridCells resized(grid_width, grid_height);
     for (int x = 0; x < grid_width; ++x)
         for (int y = 0; y < grid_height; ++y) {
-            BaseElement& cell = resized[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * grid_width];
-            const std::size_t oldIndex = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * oldWidth;
-            if (x < oldWidth && y < oldHeight && oldIndex < arrayTiles.size()) {
-                cell = arrayTiles[oldIndex];
+            const int index = x + y * grid_width;
+            const int oldIndex = x + y * oldWidth;
+            if (x < oldWidth && y < oldHeight && cells.Contains(oldIndex)) {
+                resized.Set(index, cells.Get(oldIndex));
             } else {
-                cell = BaseElement{};
+                BaseElement cell{};
                 cell.SetBaseInfo(x, y, ElementType::air, RandomColorOf(ElementType::air));
+                resized.Set(index, cell);
             }
         }
     // A bomb, meteor or nuclear bomb that no longer fits gives its sprite slot back.
     for (int y = 0; y < oldHeight; ++y)
         for (int x = 0; x < oldWidth; ++x) {
-            const std::size_t oldIndex = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * oldWidth;
-            if ((x >= grid_width || y >= grid_height) && oldIndex < arrayTiles.size())
-                ReleaseSpriteSlotOf(arrayTiles[oldIndex]);
+            const int oldIndex = x + y * oldWidth;
+            if ((x >= grid_width || y >= grid_height) && cells.Contains(oldIndex))
+                ReleaseSpriteSlotOf(cells.Get(oldIndex));
         }
-    arrayTiles = std::move(resized);
+    cells = std::move(resized);
 }
 
 void GridMgr::ClearMatrix() {
     for (int x = 0; x < grid_width; ++x)
         for (int y = 0; y < grid_height; ++y) {
-            if (const BaseElement* cell = TileAt(x, y)) ReleaseSpriteSlotOf(*cell);
+            if (const std::optional<BaseElement> cell = TileAt(x, y)) ReleaseSpriteSlotOf(*cell);
             ChangeTileElement(x, y, ElementType::air);
         }
 }
 
 void GridMgr::ChangeTileElement(int x, int y, ElementType _elementType) {
-    BaseElement* tile = TileAt(x, y);
-    if (!tile) return;
-    BaseElement cell = *tile;
-    cell.SetBaseInfo(_elementType, RandomColorOf(_elementType));
-    *tile = cell;
+    std::optional<BaseElement> cell = TileAt(x, y);
+    if (!cell) return;
+    cell->SetBaseInfo(_elementType, RandomColorOf(_elementType));
+    SetTile(x, y, *cell);
 }
 
 void GridMgr::ChangeTileElement(int x, int y, ElementType _elementType, RGBA32 _newColor32) {
-    BaseElement* tile = TileAt(x, y);
-    if (!tile) return;
-    BaseElement cell = *tile;
-    cell.SetBaseInfo(_elementType, _newColor32);
-    *tile = cell;
+    std::optional<BaseElement> cell = TileAt(x, y);
+    if (!cell) return;
+    cell->SetBaseInfo(_elementType, _newColor32);
+    SetTile(x, y, *cell);
 }
 
 void GridMgr::CreateNewTileElement(int x, int y, ElementType _elementType) {
-    BaseElement* tile = TileAt(x, y);
-    if (!tile) return;
+    if (!TileAt(x, y)) return;
     BaseElement cell{};
     cell.SetBaseInfo(x, y, _elementType, RandomColorOf(_elementType));
-    *tile = cell;
+    SetTile(x, y, cell);
 }
 
 bool GridMgr::CheckOverGameobject() const {
@@ -281,9 +291,10 @@ void GridMgr::ReleaseSpriteSlotOf(const BaseElement& cell) {
 }
 
 int GridMgr::TakeSpriteSlot(int x, int y, glm::vec2 worldPos, float angle) {
-    BaseElement* cell = TileAt(x, y);
+    std::optional<BaseElement> cell = TileAt(x, y);
     if (!cell || !HasSpriteSlot(cell->elementType)) return -1;
     cell->para1 = -1;
+    SetTile(x, y, *cell);
     auto prefab = dictPrefabElements.find(cell->elementType);
     if (prefab == dictPrefabElements.end() || !prefab->second) return -1;
     for (int i = 0; i < kMaxObjectScreenLayer; ++i) {
@@ -298,6 +309,7 @@ int GridMgr::TakeSpriteSlot(int x, int y, glm::vec2 worldPos, float angle) {
         posXobjects[slot] = x;
         posYobjects[slot] = y;
         cell->para1 = i;
+        SetTile(x, y, *cell);
         return i;
     }
     return -1;
@@ -434,7 +446,7 @@ void GridMgr::ApplySize(const GridSize& size) {
 
 void GridMgr::FillStepJob() {
     TranformationTileJob& job = stepJob;
-    job.arrayTiles = arrayTiles.data();
+    job.Attach(cells);
     auto nearby = dictTileNearby.find(currentGravity);
     job.nearbyIndexs = nearby != dictTileNearby.end() ? nearby->second.data() : kNearbyIndexsGravityDown.data();
     job.width = grid_width;
@@ -477,7 +489,7 @@ void GridMgr::FillStepJob() {
     job.Color32MeltingGlass = View(Color32MeltingGlass);
     job.Color32Flame = View(Color32Flame);
     job.indexAroundTiles = indexAroundTiles.data();
-    job.shuffleIndexs = shuffleindexs.size() == arrayTiles.size() ? shuffleindexs.data() : nullptr;
+    job.shuffleIndexs = shuffleindexs.size() == static_cast<std::size_t>(cells.Size()) ? shuffleindexs.data() : nullptr;
     if (!job.shuffleIndexs) job.width = job.height = 0;  // never step without a whole visit order
 }
 
@@ -501,11 +513,10 @@ void GridMgr::UpdateSpriteSlots() {
 
 void GridMgr::ApplyColors() {
     if (!mainTexture2D) return;
-    if (maxTile > 0 && textureColors && arrayTiles.size() == static_cast<std::size_t>(maxTile) &&
+    if (maxTile > 0 && textureColors && cells.Size() == maxTile &&
         mainTexture2D->ByteSize() == static_cast<std::size_t>(maxTile) * sizeof(RGBA32)) {
-        const ApplyColor32TileJob copy{textureColors, arrayTiles.data(), maxTile};
-        engine::Jobs::ParallelFor(maxTile, ApplyColor32TileJob::kBatchSize,
-                                  [&copy](int begin, int end) { copy.Execute(begin, end); });
+        // The colour plane has the texture's pixel layout: one copy of the whole plane.
+        ApplyColor32TileJob{textureColors, cells.Colors(), maxTile}.Execute();
     }
     mainTexture2D->Apply();
 }

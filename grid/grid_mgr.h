@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -19,6 +20,7 @@
 #include "engine/scene/routine.h"
 #include "grid/sim/apply_color_job.h"
 #include "grid/sim/base_element.h"
+#include "grid/sim/grid_cells.h"
 #include "grid/sim/model_matrix_tile.h"
 #include "grid/sim/rgba32.h"
 #include "grid/sim/tranformation_tile_job.h"
@@ -67,7 +69,7 @@ public:
     bool _isPumpOn = false;
     ElementType elementSelected = ElementType::air;
     GravityDirection currentGravity = GravityDirection::Down;
-    std::vector<BaseElement> arrayTiles;  // maxTile cells, (x, y) at x + y * grid_width
+    GridCells cells;  // maxTile cells, (x, y) at x + y * grid_width
     std::map<ElementType, std::vector<RGBA32>> dictColorElements;
     // The palettes the simulation step reads.
     std::vector<RGBA32> Color32ElementAir, Color32ElementWater, Color32ElementFire, Color32ElementVapor,
@@ -323,8 +325,11 @@ public:
     // random generator: the same distribution as UltilsFuntion::ShuffleList, in linear time).
     static void ShuffleIndexs(std::vector<std::int32_t>& indexs, int count);
 
-    // The cell at (x, y), or nullptr outside the grid.
-    BaseElement* TileAt(int x, int y);
+    // The cell at (x, y), or nothing outside the grid.
+    std::optional<BaseElement> TileAt(int x, int y) const;
+    // Stores `cell` at (x, y). Outside the grid nothing is stored; a record whose element or state
+    // lies outside its enumeration is refused with a logged error and the slot keeps its cell.
+    bool SetTile(int x, int y, const BaseElement& cell);
 
 private:
     struct GridSize {

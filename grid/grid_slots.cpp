@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/data/files.h"
 #include "engine/data/image.h"
@@ -91,13 +92,14 @@ bool GridMgr::SaveStatus(int _slot) {
                    std::to_string(kMaxSaveSlot));
         return false;
     }
-    if (maxTile <= 0 || arrayTiles.size() != static_cast<std::size_t>(maxTile) || !mainTexture2D ||
+    if (maxTile <= 0 || cells.Size() != maxTile || !mainTexture2D ||
         mainTexture2D->width() != grid_width || mainTexture2D->height() != grid_height) {
         Log::Error("GridMgr: cannot save to " + SlotName(_slot) + ": there is no grid to save");
         return false;
     }
     // The grid file: every non-air cell in index order.
-    const std::string text = WriteSlotDocument(arrayTiles.data(), grid_width, grid_height);
+    const std::vector<BaseElement> records = cells.Records();
+    const std::string text = WriteSlotDocument(records.data(), grid_width, grid_height);
     // A file the reader would refuse is not worth writing over a good slot.
     if (text.size() > engine::Files::kMaxSaveBytes) {
         Log::Error("GridMgr: " + SlotName(_slot) + " is not saved: its grid file would be " +
@@ -131,7 +133,7 @@ bool GridMgr::LoadStatus(int _slot) {
                    std::to_string(kMaxSaveSlot));
         return false;
     }
-    if (maxTile <= 0 || arrayTiles.size() != static_cast<std::size_t>(maxTile)) {
+    if (maxTile <= 0 || cells.Size() != maxTile) {
         Log::Error("GridMgr: cannot load " + SlotName(_slot) + ": there is no grid to load into");
         return false;
     }
@@ -160,16 +162,20 @@ bool GridMgr::LoadStatus(int _slot) {
     }
     // Every cell becomes air in place, then each saved cell that fits replaces its cell whole.
     const RGBA32 colorAir = PaletteOf(ElementType::air)[0];
-    for (BaseElement& cell : arrayTiles) cell.SetBaseInfo(ElementType::air, colorAir);
+    for (int i = 0; i < cells.Size(); ++i) {
+        BaseElement cell = cells.Get(i);
+        cell.SetBaseInfo(ElementType::air, colorAir);
+        cells.Set(i, cell);
+    }
     for (const BaseElement& saved : doc.tiles->tiles) {
         if (saved.x < 0 || saved.x >= grid_width || saved.y < 0 || saved.y >= grid_height) continue;
-        arrayTiles[static_cast<std::size_t>(saved.x) + static_cast<std::size_t>(saved.y) * grid_width] = saved;
+        SetTile(saved.x, saved.y, saved);
     }
     // Bombs, meteors and nuclear bombs in cell order take the free slots as the placers do, their
     // sprites on their cells; the ones left over carry -1.
     for (int y = 0; y < grid_height; ++y)
         for (int x = 0; x < grid_width; ++x) {
-            BaseElement& cell = arrayTiles[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * grid_width];
+            const BaseElement cell = cells.Get(x + y * grid_width);
             if (!HasSpriteSlot(cell.elementType)) continue;
             const glm::vec2 at = rootPos + sizeTile * glm::vec2(static_cast<float>(x), static_cast<float>(y));
             TakeSpriteSlot(x, y, at, cell.elementType == ElementType::meteor ? MeteorTurnOf(cell.para3) : 0.0f);

@@ -218,7 +218,7 @@ bool GridMgr::PlaceLooseSeed(ElementType elementType) {
     glm::vec2 p{0.0f};
     glm::ivec2 cell{0};
     if (!PlacerCell(false, p, cell)) return false;
-    const BaseElement* tile = TileAt(cell.x, cell.y);
+    const std::optional<BaseElement> tile = TileAt(cell.x, cell.y);
     if (!tile || tile->substanceState != SubstanceState::Gas) return false;
     const std::vector<RGBA32>& palette = PaletteOf(elementType);
     const std::size_t entry = elementType == E::lotusSeed ? std::min<std::size_t>(1, palette.size() - 1) : 0;
@@ -230,14 +230,17 @@ bool GridMgr::PlaceSpriteElement(ElementType elementType) {
     glm::vec2 p{0.0f};
     glm::ivec2 cell{0};
     if (!PlacerCell(false, p, cell)) return false;
-    const BaseElement* tile = TileAt(cell.x, cell.y);
+    const std::optional<BaseElement> tile = TileAt(cell.x, cell.y);
     if (!tile || tile->substanceState != SubstanceState::Gas) return false;
     ChangeTileElement(cell.x, cell.y, elementType);
     if (elementType == E::meteor) {
         const MeteorHeading heading = MeteorHeadingAt(cell.x, grid_width);
         TakeSpriteSlot(cell.x, cell.y, p, heading.angle);
         // The flight direction follows the third of the grid even when no sprite was free.
-        if (BaseElement* placed = TileAt(cell.x, cell.y)) placed->para3 = heading.para3;
+        if (std::optional<BaseElement> placed = TileAt(cell.x, cell.y)) {
+            placed->para3 = heading.para3;
+            SetTile(cell.x, cell.y, *placed);
+        }
     } else {
         TakeSpriteSlot(cell.x, cell.y, p);
     }
@@ -248,7 +251,7 @@ bool GridMgr::PlaceThunderPoint() {
     glm::vec2 p{0.0f};
     glm::ivec2 cell{0};
     if (!PlacerCell(true, p, cell)) return false;
-    const BaseElement* tile = TileAt(cell.x, cell.y);
+    const std::optional<BaseElement> tile = TileAt(cell.x, cell.y);
     if (!tile) return false;
     ReleaseSpriteSlotOf(*tile);
     ChangeTileElement(cell.x, cell.y, E::thunderPoint, PaletteOf(E::air)[0]);
@@ -480,7 +483,7 @@ void GridMgr::Stamp(ToolChoice tool, int cx, int cy, int halfWidth) {
 }
 
 void GridMgr::LooseBrushCell(ElementType elementType, int x, int y) {
-    const BaseElement* cell = TileAt(x, y);
+    const std::optional<BaseElement> cell = TileAt(x, y);
     const std::optional<LooseRule> rule = LooseRuleOf(elementType);
     if (!cell || !rule) return;
     const bool fits = cell->substanceState == SubstanceState::Gas ||
@@ -500,7 +503,7 @@ void GridMgr::LooseBrushCell(ElementType elementType, int x, int y) {
 }
 
 void GridMgr::SolidBrushCell(ElementType elementType, int x, int y) {
-    const BaseElement* cell = TileAt(x, y);
+    const std::optional<BaseElement> cell = TileAt(x, y);
     if (!cell) return;
     ReleaseSpriteSlotOf(*cell);
     switch (elementType) {
@@ -525,7 +528,7 @@ void GridMgr::SolidBrushCell(ElementType elementType, int x, int y) {
 }
 
 void GridMgr::EraserCell(int x, int y) {
-    const BaseElement* cell = TileAt(x, y);
+    const std::optional<BaseElement> cell = TileAt(x, y);
     if (!cell) return;
     ReleaseSpriteSlotOf(*cell);
     ChangeTileElement(x, y, E::air, PaletteOf(E::air)[0]);

@@ -39,12 +39,11 @@ struct PumpProduct {
     int entry;
 };
 
-bool Accepts(PumpAccepts accepts, const BaseElement& c) {
+bool Accepts(PumpAccepts accepts, const HotCell& c) {
     switch (accepts) {
-    case PumpAccepts::Gas: return c.substanceState == SubstanceState::Gas;
-    case PumpAccepts::LiquidOrGas:
-        return c.substanceState == SubstanceState::Gas || c.substanceState == SubstanceState::Liquid;
-    case PumpAccepts::AirOnly: return c.elementType == ET::air;
+    case PumpAccepts::Gas: return c.State() == SubstanceState::Gas;
+    case PumpAccepts::LiquidOrGas: return c.State() == SubstanceState::Gas || c.State() == SubstanceState::Liquid;
+    case PumpAccepts::AirOnly: return c.Type() == ET::air;
     }
     return false;
 }
@@ -60,12 +59,13 @@ void PumpEmission(Visit& v, const PumpProduct& p) {
     const Palette& palette = v.job.*(p.palette);
     for (int k = 0; k < kDirections; ++k) {
         const Slot s = v.Around(k);
-        if (!s.Inside() || !Accepts(p.accepts, v.Tile(s))) continue;
+        if (!s.Inside() || !Accepts(p.accepts, v.Hot(s))) continue;
         const RGBA32 color = p.entry == kTopBitEntry ? palette.At(static_cast<int>(v.R.NextUInt() >> 31))
                                                      : v.Pick(PaletteColor{&palette, p.entry});
-        BaseElement& target = v.Tile(s);
+        BaseElement target = v.Load(s);
         target.rdSeed = v.job.rdNumber;
         target.SetBaseInfo(p.product, color);
+        v.Store(s, target);
     }
 }
 
@@ -98,12 +98,12 @@ bool IsAntFood(ET type) {
            type == ET::treeWood;
 }
 
-bool IsGas(const BaseElement& c) { return c.substanceState == SubstanceState::Gas; }
+bool IsGas(const HotCell& c) { return c.State() == SubstanceState::Gas; }
 
 // What an ant holds on to: the grid's edge, a solid or a powder.
 bool IsHold(const Visit& v, const Slot& s) {
     if (!s.Inside()) return true;
-    const SubstanceState state = v.Tile(s).substanceState;
+    const SubstanceState state = v.State(s);
     return state == SubstanceState::Solid || state == SubstanceState::Powder;
 }
 
@@ -116,13 +116,13 @@ bool AntTouches(Visit& v) {
     for (int j = 0; j < kDirections; ++j) {
         const Slot s = v.Around((start + j) % kDirections);
         if (!s.Inside()) continue;
-        const BaseElement& n = v.Tile(s);
-        if (n.isFire) {
+        const HotCell& n = v.Hot(s);
+        if (n.IsFire()) {
             Die(v, kAntAshChance);
             return true;
         }
-        const int perMille = IsAntFood(n.elementType) ? kAntEatsPlantPerMille
-                             : n.elementType == ET::wood ? kAntEatsWoodPerMille
+        const int perMille = IsAntFood(n.Type()) ? kAntEatsPlantPerMille
+                             : n.Type() == ET::wood ? kAntEatsWoodPerMille
                                                          : 0;
         if (perMille == 0) continue;
         if (v.ChancePerMille(perMille)) {
@@ -148,7 +148,7 @@ void AntCrawl(Visit& v) {
         const int j = sense == kSenseForward ? step : kDirections - 1 - step;
         const Slot a = ring(j);
         const Slot b = ring(sense == kSenseForward ? j + 1 : j - 1);
-        if (IsHold(v, a) && b.Inside() && IsGas(v.Tile(b))) {
+        if (IsHold(v, a) && b.Inside() && IsGas(v.Hot(b))) {
             v.SwapWith(b);
             return;
         }
@@ -171,7 +171,7 @@ template <class Test>
 void StepOrTurn(Visit& v, std::int32_t& direction, Test&& test) {
     if (!IsDirection(direction)) return;
     const Slot target = v.Around(direction);
-    if (target.Inside() && test(v.Tile(target))) {
+    if (target.Inside() && test(v.Hot(target))) {
         v.SwapWith(target);
         return;
     }
@@ -180,15 +180,15 @@ void StepOrTurn(Visit& v, std::int32_t& direction, Test&& test) {
 }
 
 // A fish drops and slides only into lighter gas, powder or empty space, never into a liquid.
-bool FishCanDropInto(const Visit& v, const BaseElement& t) {
-    return v.IsLighter(t) && (t.substanceState == SubstanceState::Gas || t.substanceState == SubstanceState::Powder ||
-                              t.substanceState == SubstanceState::space);
+bool FishCanDropInto(const Visit& v, const HotCell& t) {
+    return v.IsLighter(t) && (t.State() == SubstanceState::Gas || t.State() == SubstanceState::Powder ||
+                              t.State() == SubstanceState::space);
 }
 
 bool HotNeighbour(const Visit& v, std::int32_t hotFrom) {
     for (int k = 0; k < kDirections; ++k) {
         const Slot s = v.Around(k);
-        if (s.Inside() && v.Tile(s).temperature >= hotFrom) return true;
+        if (s.Inside() && v.Temperature(s) >= hotFrom) return true;
     }
     return false;
 }
@@ -241,12 +241,12 @@ void MetalRule(Visit& v) {
     for (int k = 0; k < kDirections; ++k) {
         const Slot s = v.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = v.Tile(s);
-        if (n.temperature > t && n.temperature >= kMetalWarmsFrom) {
-            t = n.temperature - kMetalHeatLoss;
+        const std::int32_t temperature = v.Temperature(s);
+        if (temperature > t && temperature >= kMetalWarmsFrom) {
+            t = temperature - kMetalHeatLoss;
             heated = true;
         }
-        if (n.elementType == ET::fire) {
+        if (v.Type(s) == ET::fire) {
             t = kFireHeat;
             heated = true;
         }
@@ -272,7 +272,7 @@ void AntRule(Visit& v) {
         const Slot down = v.Towards(GD::Down);
         const Slot left = v.Towards(GD::DownLeft);
         const Slot right = v.Towards(GD::DownRight);
-        const auto gas = [&](const Slot& s) { return s.Inside() && IsGas(v.Tile(s)); };
+        const auto gas = [&](const Slot& s) { return s.Inside() && IsGas(v.Hot(s)); };
         if (gas(down) && gas(left) && gas(right)) {
             if (v.Tick(c.para4)) {
                 c.para3 = v.R.NextInt(0, 2);
@@ -301,7 +301,7 @@ void FishRule(Visit& v) {
         Die(v, kFishAshChance);
         return;
     }
-    const auto dropInto = [&](const BaseElement& t) { return FishCanDropInto(v, t); };
+    const auto dropInto = [&](const HotCell& t) { return FishCanDropInto(v, t); };
     // Out of water a fish falls at the pace of sand.
     if (c.para0 <= 0) {
         v.Reload(c.para0, SandConfig::MinDelayFall, SandConfig::MaxDelayFall);
@@ -318,7 +318,7 @@ void FishRule(Visit& v) {
     }
     if (c.para2 > 0) return;
     v.Reload(c.para2, FishConfig::MinDelaySwim, FishConfig::MaxDelaySwim);
-    StepOrTurn(v, c.para4, [](const BaseElement& t) { return t.substanceState == SubstanceState::Liquid; });
+    StepOrTurn(v, c.para4, [](const HotCell& t) { return t.State() == SubstanceState::Liquid; });
 }
 
 // para0 fly delay, para1 direction-change countdown, para2 flight direction.
@@ -331,8 +331,8 @@ void ButterflyRule(Visit& v) {
     for (int k = 0; k < kDirections; ++k) {
         const Slot s = v.Around(k);
         if (!s.Inside()) continue;
-        hot = hot || v.Tile(s).temperature >= kButterflyDiesAt;
-        air = air || IsGas(v.Tile(s));
+        hot = hot || v.Temperature(s) >= kButterflyDiesAt;
+        air = air || IsGas(v.Hot(s));
     }
     if (hot) {
         Die(v, kButterflyAshChance);

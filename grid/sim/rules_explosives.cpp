@@ -44,17 +44,17 @@ constexpr std::int32_t Decreased(std::int32_t v) {
 }
 
 // What a grenade rests on: its fuse burns while the cell below is solid, powder or lava.
-bool IsHardBelow(const BaseElement& t) {
-    return t.substanceState == SS::Solid || t.substanceState == SS::Powder || t.elementType == ET::lava;
+bool IsHardBelow(const HotCell& t) {
+    return t.State() == SS::Solid || t.State() == SS::Powder || t.Type() == ET::lava;
 }
 
 // ---------------------------------------------------------------- bomb
 
 // A bomb sinks into gases, liquids (not lava), space cells, ash and snow whatever their density;
 // any other powder, a solid or lava sets it off.
-bool BombSinksInto(const BaseElement& t) {
-    if (t.substanceState == SS::Solid || t.elementType == ET::lava) return false;
-    return t.substanceState != SS::Powder || t.elementType == ET::ash || t.elementType == ET::snow;
+bool BombSinksInto(const HotCell& t) {
+    if (t.State() == SS::Solid || t.Type() == ET::lava) return false;
+    return t.State() != SS::Powder || t.Type() == ET::ash || t.Type() == ET::snow;
 }
 
 // ---------------------------------------------------------------- meteor
@@ -68,15 +68,15 @@ GD FlightOf(std::int32_t flight) {
 }
 
 // Powder and solids other than wood and tree wood count towards the run of hard cells.
-bool CountsAsHard(const BaseElement& t) {
-    if (t.elementType == ET::wood || t.elementType == ET::treeWood) return false;
-    return t.substanceState == SS::Powder || t.substanceState == SS::Solid;
+bool CountsAsHard(const HotCell& t) {
+    if (t.Type() == ET::wood || t.Type() == ET::treeWood) return false;
+    return t.State() == SS::Powder || t.State() == SS::Solid;
 }
 
 void Burn(Visit& v, glm::ivec2 offset) {
     const Slot s = v.At(offset);
-    if (!s.Inside() || Visit::SparedByBlast(v.Tile(s))) return;
-    v.ReleaseSpriteSlotOf(v.Tile(s));  // a nuclear bomb on the trail leaves no sprite behind
+    if (!s.Inside() || Visit::SparedByBlast(v.Type(s))) return;
+    v.ReleaseSpriteSlotAt(s);  // a nuclear bomb on the trail leaves no sprite behind
     v.Change(s, ET::fire, v.RandomColor(v.job.Color32Fire));
 }
 
@@ -125,7 +125,7 @@ void MeteorCrater(Visit& v) {
 
 // ---------------------------------------------------------------- nuclear bomb
 
-bool NuclearSinksInto(const BaseElement& t) { return t.substanceState != SS::Solid && t.elementType != ET::lava; }
+bool NuclearSinksInto(const HotCell& t) { return t.State() != SS::Solid && t.Type() != ET::lava; }
 
 // Every cell of the grid, in index order, becomes a flash cell: its element and colour are written
 // directly (state, density, temperature, flags and the other counters stay), para0 the flash's
@@ -137,17 +137,18 @@ void NuclearBlast(Visit& v) {
     const RGBA32 flash = job.Color32Vapor.At(0);
     v.StorePendingWriteBack();
     for (std::int64_t i = 0; i < cells; ++i) {
-        BaseElement& t = job.arrayTiles[i];
-        if (Visit::HasSpriteSlot(t.elementType)) {
-            v.ReleaseSpriteSlotOf(t);
+        HotCell& h = job.hot[i];
+        ColdCell& t = job.cold[i];
+        if (Visit::HasSpriteSlot(h.Type())) {
+            v.ClearSpriteSlot(t.para1);
             t.para1 = t.para1 == kLeavesAsh ? kLeavesAsh : 0;
-        } else if (t.elementType == ET::lava || t.substanceState == SS::Powder || t.substanceState == SS::Solid) {
+        } else if (h.Type() == ET::lava || h.State() == SS::Powder || h.State() == SS::Solid) {
             t.para1 = v.Chance(kNuclearAshChance) ? kLeavesAsh : 0;
         } else {
             t.para1 = 0;
         }
-        t.elementType = ET::simpleColor;
-        t.color = flash;
+        h.type = static_cast<std::uint8_t>(ET::simpleColor);
+        job.colors[i] = flash;
         t.para0 = NuclearBombConfig::TimeExplosion;
     }
     v.Reread();
@@ -159,9 +160,9 @@ void BlackHoleRule(Visit& visit) {
     for (int k = 0; k < 8; ++k) {
         const Slot s = visit.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = visit.Tile(s);
-        if (n.elementType == ET::air || n.elementType == ET::blackHole) continue;
-        visit.ReleaseSpriteSlotOf(n);
+        const ElementType type = visit.Type(s);
+        if (type == ET::air || type == ET::blackHole) continue;
+        visit.ReleaseSpriteSlotAt(s);
         visit.Change(s, ET::air, visit.job.Color32Air.At(0));
     }
 }
@@ -191,7 +192,7 @@ void GrenadeRule(Visit& visit) {
     if (fallFired) {
         c.para0 = GrenadeConfig::DelayFall;
         const Slot down = visit.Towards(GD::Down);
-        if (!down.Inside() || IsHardBelow(visit.Tile(down))) c.para2 = Decreased(c.para2);
+        if (!down.Inside() || IsHardBelow(visit.Hot(down))) c.para2 = Decreased(c.para2);
         visit.WriteBack();
         if (visit.Fall()) return;
     }
@@ -209,10 +210,9 @@ void MeteorRule(Visit& visit) {
 
     const GD flight = FlightOf(c.para3);
     const Slot target = visit.Towards(flight);
-    const bool open = target.Inside() && visit.Tile(target).elementType != ET::diamond &&
-                      visit.Tile(target).elementType != ET::metal;
+    const bool open = target.Inside() && visit.Type(target) != ET::diamond && visit.Type(target) != ET::metal;
     if (open && c.para2 <= MeteorConfig::maxLengthStopFly) {
-        c.para2 = CountsAsHard(visit.Tile(target)) ? c.para2 + 1 : 0;
+        c.para2 = CountsAsHard(visit.Hot(target)) ? c.para2 + 1 : 0;
         visit.SwapWith(target);  // whatever the target holds, other bombs included
         BurningBand(visit, flight);
         return;

@@ -55,12 +55,12 @@ void DecreaseAndWriteBack(Visit& v, std::int32_t& a, std::int32_t& b) {
 
 // An inside neighbour becomes `type` with `color` (through the record's own element change).
 void Turn(Visit& v, const Slot& slot, ET type, RGBA32 color) {
-    BaseElement n = v.Tile(slot);
+    BaseElement n = v.Load(slot);
     n.SetBaseInfo(type, color);
-    v.Tile(slot) = n;
+    v.Store(slot, n);
 }
 
-bool IsGas(const BaseElement& c) { return c.substanceState == SubstanceState::Gas; }
+bool IsGas(const HotCell& c) { return c.State() == SubstanceState::Gas; }
 
 // ---------------------------------------------------------------- fire and flame
 
@@ -81,7 +81,7 @@ void RisingFire(Visit& v) {
         v.Become(ET::air, v.RandomColor(v.job.Color32Air));
         return;
     }
-    if (v.Tile(target).elementType == ET::air) v.SwapWith(target);
+    if (v.Type(target) == ET::air) v.SwapWith(target);
 }
 
 // ---------------------------------------------------------------- burning solids
@@ -118,7 +118,7 @@ constexpr BurningSolid kCandleWick{CandleWickConfig::TemperatureStartFire,
 // temperature is never lowered here, so repeated contacts with lukewarm fire add up.
 void Ignite(Visit& v, const BurningSolid& kind) {
     v.Ignition([&](const Slot& burning) {
-        v.cell.temperature = WrapAdd(v.cell.temperature, v.Tile(burning).temperature);
+        v.cell.temperature = WrapAdd(v.cell.temperature, v.Temperature(burning));
         if (v.cell.temperature >= kind.temperatureStartFire) v.cell.para2 = 1;
         v.WriteBack();
     });
@@ -127,7 +127,7 @@ void Ignite(Visit& v, const BurningSolid& kind) {
 void BurnOut(Visit& v, const BurningSolid& kind) {
     if (kind.burntOut == BurntOut::AshOverGas) {
         const Slot down = v.Towards(GD::Down);
-        if (down.Inside() && IsGas(v.Tile(down)) && v.Chance(kAshChance)) {
+        if (down.Inside() && IsGas(v.Hot(down)) && v.Chance(kAshChance)) {
             v.Become(ET::ash, v.RandomColor(v.job.Color32Ash));
             return;
         }
@@ -146,11 +146,10 @@ void Burning(Visit& v, const BurningSolid& kind) {
     if (c.para1 <= 0) {
         for (int k = 0; k < 8; ++k) {
             const Slot s = v.Around(k);
-            if (!s.Inside() || !kind.SpreadsTo(v.Tile(s).elementType)) continue;
+            if (!s.Inside() || !kind.SpreadsTo(v.Type(s))) continue;
             if (!v.Chance(kSpreadChance)) continue;
-            BaseElement& n = v.Tile(s);
-            n.para2 = 1;
-            if (kind.spreadGlows) n.color = v.job.Color32Lava.At(kSpreadColorEntry);
+            v.ColdAt(s.index).para2 = 1;
+            if (kind.spreadGlows) v.ColorAt(s.index) = v.job.Color32Lava.At(kSpreadColorEntry);
         }
     }
 
@@ -159,12 +158,12 @@ void Burning(Visit& v, const BurningSolid& kind) {
 
     for (int k = 0; k < 8; ++k) {
         const Slot s = v.Around(k);
-        if (!s.Inside() || v.Tile(s).elementType != ET::air) continue;
+        if (!s.Inside() || v.Type(s) != ET::air) continue;
         if (!v.Chance(kEmissionChance)) continue;
-        BaseElement n = v.Tile(s);
+        BaseElement n = v.Load(s);
         n.SetBaseInfo(ET::fire, v.RandomColor(v.job.Color32Fire));
         n.temperature = kEmittedFireHeat;
-        v.Tile(s) = n;
+        v.Store(s, n);
     }
 }
 
@@ -225,17 +224,17 @@ void FlyingSpark(Visit& v, bool firework) {
         v.Become(ET::air, v.RandomColor(v.job.Color32Air));
         return;
     }
-    const BaseElement& t = v.Tile(target);
+    const HotCell& t = v.Hot(target);
     if (IsGas(t)) {
         // The gas becomes fire and takes the spark's old place: a trail of fire behind it.
-        BaseElement trail = t;
+        BaseElement trail = v.Load(target);
         trail.SetBaseInfo(ET::fire, SparkFireColor(v, firework));
         trail.para1 = kSparkTrailRiseDelay;
-        v.Tile(target) = trail;
+        v.Store(target, trail);
         v.SwapWith(target);
         return;
     }
-    switch (t.elementType) {
+    switch (t.Type()) {
         case ET::wood:
         case ET::brick:
         case ET::treeWood:
@@ -255,7 +254,7 @@ void FlyingSpark(Visit& v, bool firework) {
             break;
     }
     // Powders and space make the spark wait; solids and liquids put it out.
-    if (t.substanceState == SubstanceState::Solid || t.substanceState == SubstanceState::Liquid)
+    if (t.State() == SubstanceState::Solid || t.State() == SubstanceState::Liquid)
         v.Become(ET::air, v.RandomColor(v.job.Color32Air));
 }
 
@@ -270,7 +269,7 @@ void SodiumAtRest(Visit& v) {
     BaseElement& c = v.cell;
     for (int k = 0; k < 8; ++k) {
         const Slot s = v.Around(k);
-        if (s.Inside() && IsWaterOrAcid(v.Tile(s).elementType)) {
+        if (s.Inside() && IsWaterOrAcid(v.Type(s))) {
             c.para5 = 1;
             v.WriteBack();
             break;
@@ -295,9 +294,9 @@ void SodiumReacting(Visit& v) {
     for (int k = 0; k < 8; ++k) {
         const Slot s = v.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = v.Tile(s);
-        if (n.elementType == ET::acid) sparkPerMille = kSodiumAcidSparkPerMille;
-        if (n.substanceState == SubstanceState::Liquid) {
+        const HotCell& n = v.Hot(s);
+        if (n.Type() == ET::acid) sparkPerMille = kSodiumAcidSparkPerMille;
+        if (n.State() == SubstanceState::Liquid) {
             if (v.ChancePerMille(kSodiumLiquidPerMille)) Turn(v, s, ET::air, v.job.Color32Air.At(0));
         } else if (IsGas(n)) {
             // The spark draw belongs to the gas: sparks fly off into the air around the reaction.
@@ -324,13 +323,13 @@ void SodiumReacting(Visit& v) {
     if (c.para4 <= 0) {
         v.Reload(c.para4, SodiumConfig::MinDelaySpawnNaOH, SodiumConfig::MaxDelaySpawnNaOH);
         const Slot down = v.Towards(GD::Down);
-        if (down.Inside() && IsWaterOrAcid(v.Tile(down).elementType))
+        if (down.Inside() && IsWaterOrAcid(v.Type(down)))
             Turn(v, down, ET::NaOH, v.job.Color32NaOH.At(0));
     }
     if (c.para8 <= 0) {
         v.Reload(c.para8, SodiumConfig::MinDelayFloating, SodiumConfig::MaxDelayFloating);
-        const bool floats = v.SwapIf(GD::Up, [](const BaseElement& t) {
-            return IsWaterOrAcid(t.elementType) || t.elementType == ET::NaOH;
+        const bool floats = v.SwapIf(GD::Up, [](const HotCell& t) {
+            return IsWaterOrAcid(t.Type()) || t.Type() == ET::NaOH;
         });
         if (floats) return;
     }

@@ -26,8 +26,8 @@ constexpr std::int32_t kUnlit = 0;
 constexpr int kUnlitEntry = 0;
 constexpr int kLitEntry = 1;
 
-bool IsAir(const BaseElement& c) { return c.elementType == ET::air; }
-bool IsGlowingGas(const BaseElement& c) { return c.elementType == ET::neon || c.elementType == ET::Nitrogen; }
+bool IsAir(const HotCell& c) { return c.Type() == ET::air; }
+bool IsGlowingGas(ET type) { return type == ET::neon || type == ET::Nitrogen; }
 
 // Counters come from cells and may be damaged: they never overflow here.
 void Increment(std::int32_t& counter) {
@@ -36,9 +36,9 @@ void Increment(std::int32_t& counter) {
 
 // What holds a rising vapour or acid gas down so that it condenses: a Solid above; vapour also
 // condenses under the light gases that float above it.
-bool IsCeiling(const BaseElement& above, ET gas) {
-    if (above.substanceState == SubstanceState::Solid) return true;
-    return gas == ET::vapor && (above.elementType == ET::methane || IsGlowingGas(above));
+bool IsCeiling(const HotCell& above, ET gas) {
+    if (above.State() == SubstanceState::Solid) return true;
+    return gas == ET::vapor && (above.Type() == ET::methane || IsGlowingGas(above.Type()));
 }
 
 // Vapour and acid gas (para0 rise timer, para1 drift timer, para2 life left).
@@ -49,7 +49,7 @@ void CondensingGas(Visit& v, ET liquid, const Palette& liquidPalette) {
         return;
     }
     const Slot up = v.Towards(GD::Up);
-    if (!up.Inside() || IsCeiling(v.Tile(up), v.cell.elementType)) {
+    if (!up.Inside() || IsCeiling(v.Hot(up), v.cell.elementType)) {
         if (v.Chance(kCondensePercent)) {
             v.Become(liquid, v.RandomColor(liquidPalette));
             return;
@@ -88,7 +88,7 @@ void LightGasMoves(Visit& v) {
     v.cell.para2 = Config::MinDelayDiagonal;
     v.WriteBack();
     const Slot up = v.Towards(GD::Up);
-    if (!up.Inside() || v.Tile(up).substanceState != SubstanceState::Gas) return;
+    if (!up.Inside() || v.State(up) != SubstanceState::Gas) return;
     v.SwapWithEither(GD::UpLeft, GD::UpRight, IsAir);
 }
 
@@ -120,12 +120,12 @@ void GlowingGas(Visit& v, const Palette& palette) {
         for (int k = 0; k < 8 && !litNow; ++k) {
             const Slot s = v.Around(k);
             if (!s.Inside()) continue;
-            const BaseElement& n = v.Tile(s);
-            if (n.elementType == ET::thunder) {
+            const ElementType type = v.Type(s);
+            if (type == ET::thunder) {
                 Increment(c.para5);
                 litNow = true;
-            } else if (IsGlowingGas(n) && n.para4 == kLit && n.para5 > c.para5) {
-                c.para5 = n.para5;
+            } else if (IsGlowingGas(type) && v.ColdAt(s.index).para4 == kLit && v.ColdAt(s.index).para5 > c.para5) {
+                c.para5 = v.ColdAt(s.index).para5;
                 litNow = true;
             }
         }

@@ -61,8 +61,8 @@ constexpr std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
 }
 
 // Row-scan stops: a walk ends at a cell of equal density that is not of the flowing element.
-bool StopAtOtherLikeDense(const BaseElement& visited, const BaseElement& candidate) {
-    return candidate.density == visited.density && candidate.elementType != visited.elementType;
+bool StopAtOtherLikeDense(const BaseElement& visited, const HotCell& candidate, const ColdCell& /*candidateCold*/) {
+    return candidate.density == visited.density && candidate.Type() != visited.elementType;
 }
 
 // ---- freezing
@@ -147,8 +147,8 @@ void LavaRule(Visit& v) {
 
     if (fall) {
         const Slot up = v.Towards(GD::Up);
-        if (up.Inside() && v.Tile(up).elementType == ET::air && v.ChancePerMille(kLavaIgnitePerMille))
-            v.Tile(up).SetBaseInfo(ET::fire, v.RandomColor(v.job.Color32Fire));
+        if (up.Inside() && v.Type(up) == ET::air && v.ChancePerMille(kLavaIgnitePerMille))
+            v.Change(up, ET::fire, v.RandomColor(v.job.Color32Fire));
         v.Reload(v.cell.para0, LavaConfig::MinDelayFall, LavaConfig::MaxDelayFall);
         if (v.Fall()) return;
     }
@@ -174,9 +174,9 @@ void IceRule(Visit& v) {
     for (int k = 0; k < 8; ++k) {
         const Slot s = v.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = v.Tile(s);
-        if (n.elementType == ET::ice) continue;
-        if (n.isFire) {
+        const HotCell& n = v.Hot(s);
+        if (n.Type() == ET::ice) continue;
+        if (n.IsFire()) {
             // Fire halves what is left of the countdown (a burning neighbour skips the tick).
             v.cell.para0 = static_cast<std::int32_t>((static_cast<std::int64_t>(v.cell.para0) - 1) / 2);
             v.WriteBack();
@@ -196,16 +196,17 @@ void GlassRule(Visit& v) {
     for (int k = 0; k < 8; ++k) {
         const Slot s = v.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = v.Tile(s);
-        if (v.cell.para0 <= 0 && n.temperature > GlassConfig::TemperatureMelt && n.elementType != ET::meltingGlass) {
+        const ElementType type = v.Type(s);
+        const std::int32_t temperature = v.Temperature(s);
+        if (v.cell.para0 <= 0 && temperature > GlassConfig::TemperatureMelt && type != ET::meltingGlass) {
             v.Become(ET::meltingGlass, v.job.Color32MeltingGlass.At(0));
             break;
         }
-        if (n.elementType == ET::fire) {
+        if (type == ET::fire) {
             candidate = kFireHeat;
             heated = true;
-        } else if (n.temperature > candidate && n.temperature > kGlassHeatedAbove) {
-            candidate = WrapSub(n.temperature, kGlassHeatLoss);
+        } else if (temperature > candidate && temperature > kGlassHeatedAbove) {
+            candidate = WrapSub(temperature, kGlassHeatLoss);
             heated = true;
         }
     }
@@ -245,14 +246,18 @@ void MeltingGlassRule(Visit& v) {
 void LiquidNitrogenRule(Visit& v) {
     // Only a cell open to something other than its own kind above evaporates.
     const Slot up = v.Towards(GD::Up);
-    if (up.Inside() && v.Tile(up).elementType != ET::liquidNitrogen) v.Tick(v.cell.para7);
+    if (up.Inside() && v.Type(up) != ET::liquidNitrogen) v.Tick(v.cell.para7);
     if (v.cell.para7 < 1) {
         v.Become(ET::Nitrogen, v.job.Color32Nitrogen.At(0));
         return;
     }
     for (int t = 0; t < kFreezeTries; ++t) {
         const Slot s = FreezeTry(v, t);
-        if (s.Inside() && IsFreezable(v.Tile(s))) Freeze(v.Tile(s), kFrozenTemperature);
+        if (!s.Inside()) continue;
+        BaseElement n = v.Load(s);
+        if (!IsFreezable(n)) continue;
+        Freeze(n, kFrozenTemperature);
+        v.Store(s, n);
     }
     LiquidFlow<LiquidNitrogenConfig>(v, RowScanOptions{.preconditions = true, .withLookUp = true});
 }
@@ -264,7 +269,7 @@ void FreezeSolidRule(Visit& v) {
         for (int t = 0; t < kFreezeTries; ++t) {
             const Slot s = FreezeTry(v, t);
             if (!s.Inside()) continue;
-            BaseElement& n = v.Tile(s);
+            BaseElement n = v.Load(s);
             if (!IsFreezable(n)) {
                 if (n.isFire || n.temperature >= kThawingHeat) {
                     v.cell.para5 = 0;
@@ -276,6 +281,7 @@ void FreezeSolidRule(Visit& v) {
             const std::int32_t earlier = WrapAdd(v.R.NextInt(0, kSpreadThawEarlierDrawMax), kSpreadThawEarlierBase);
             Freeze(n, WrapAdd(v.cell.temperature, warming));
             n.para5 = WrapSub(v.cell.para5, earlier);
+            v.Store(s, n);
             const std::int32_t later = WrapAdd(v.R.NextInt(0, kSpreadThawLaterDrawMax), kSpreadThawLaterBase);
             v.cell.para5 = WrapAdd(v.cell.para5, WrapAdd(later, v.cell.para4));
             v.Reload(v.cell.para4, FreezeSolidConfig::MinDelayFreeze, FreezeSolidConfig::MaxDelayFreeze);

@@ -54,7 +54,7 @@ constexpr BoltCourse kCourses[8] = {
 };
 
 bool IsDirection(std::int32_t d) { return d >= 0 && d < 8; }
-bool IsGas(const BaseElement& c) { return c.substanceState == SubstanceState::Gas; }
+bool IsGas(const HotCell& c) { return c.State() == SubstanceState::Gas; }
 
 // The column of the course a deviation draw h (0 .. 99) picks.
 int DeviationColumn(std::int32_t h) {
@@ -66,17 +66,18 @@ int DeviationColumn(std::int32_t h) {
 }
 
 // A bolt may enter older thunder and any gas but the glowing ones, which it stops just before.
-bool BoltCanEnter(const BaseElement& c) {
-    if (c.elementType == ET::neon || c.elementType == ET::Nitrogen) return false;
-    return c.elementType == ET::thunder || IsGas(c);
+bool BoltCanEnter(const HotCell& c) {
+    if (c.Type() == ET::neon || c.Type() == ET::Nitrogen) return false;
+    return c.Type() == ET::thunder || IsGas(c);
 }
 
 // The cell in `slot` (inside) becomes `type` with `color`; a sprite-carrying cell gives its slot
 // back first, so no sprite is left without its cell.
 void Overwrite(Visit& v, const Slot& slot, ET type, RGBA32 color) {
-    BaseElement& target = v.Tile(slot);
+    BaseElement target = v.Load(slot);
     v.ReleaseSpriteSlotOf(target);
     target.SetBaseInfo(type, color);
+    v.Store(slot, target);
 }
 
 // Step 1 of an origin: up to eight direction draws, the first one pointing at an inside gas cell
@@ -85,7 +86,7 @@ bool ChooseDirection(Visit& v) {
     for (int t = 0; t < kDirectionTries; ++t) {
         const auto d = static_cast<std::int32_t>(v.R.NextUInt() >> (32 - kDirectionBits));
         const Slot s = v.Towards(static_cast<GD>(d));
-        if (s.Inside() && IsGas(v.Tile(s))) {
+        if (s.Inside() && IsGas(v.Hot(s))) {
             v.cell.para7 = d;
             v.WriteBack();
             return true;
@@ -97,11 +98,12 @@ bool ChooseDirection(Visit& v) {
 // A branch steps off the bolt as an origin of its own: a direction of the course on the coin,
 // a branch length, no branches. It draws its bolt when the step reaches it.
 void PlantBranch(Visit& v, const Slot& slot, const BoltCourse& course) {
-    BaseElement& branch = v.Tile(slot);
+    BaseElement branch = v.Load(slot);
     branch.SetBaseInfo(ET::thunderPoint, v.job.Color32Thunder.At(kFreshEntry));
     branch.para7 = static_cast<std::int32_t>(v.Chance(kBranchCoin) ? course.branch[0] : course.branch[1]);
     branch.para0 = v.R.NextInt(ThunderPointConfig::MinLengthBranch, ThunderPointConfig::MaxLengthBranch);
     branch.para1 = 0;
+    v.Store(slot, branch);
 }
 
 // Step 3 of an origin: the walk from the first cell, one unit step per count of the length.
@@ -113,7 +115,7 @@ void WalkBolt(Visit& v, glm::ivec2 at, const BoltCourse& course) {
         const GD dir = course.step[DeviationColumn(v.PeekInt(0, 100))];
         const glm::ivec2 next = at + v.job.nearbyIndexs[static_cast<int>(dir)];
         const Slot s = v.At(next);
-        if (!s.Inside() || !BoltCanEnter(v.Tile(s))) return;
+        if (!s.Inside() || !BoltCanEnter(v.Hot(s))) return;
         v.R.NextUInt();
         at = next;
         Overwrite(v, s, ET::thunder, v.job.Color32Thunder.At(kFreshEntry));
@@ -146,11 +148,12 @@ void PumpThunderRule(Visit& v) {
     for (int k = 0; k < 8; ++k) {
         const bool plant = v.Chance(kPumpPlantChance);
         const Slot s = v.Around(k);
-        if (!plant || !s.Inside() || !IsGas(v.Tile(s))) continue;
+        if (!plant || !s.Inside() || !IsGas(v.Hot(s))) continue;
         // The origin is invisible until its own visit draws the bolt; it seeds from the frame.
-        BaseElement& origin = v.Tile(s);
+        BaseElement origin = v.Load(s);
         origin.rdSeed = v.job.rdNumber;
         origin.SetBaseInfo(ET::thunderPoint, v.job.Color32Air.At(0));
+        v.Store(s, origin);
     }
 }
 

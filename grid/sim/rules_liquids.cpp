@@ -34,13 +34,13 @@ bool Flow(Visit& v) {
     return LiquidFlow<Config>(v, RowScanOptions{.preconditions = true, .withLookUp = true});
 }
 
-bool IsWaterOrAcid(const BaseElement& c) { return c.elementType == ET::water || c.elementType == ET::acid; }
+bool IsWaterOrAcid(ElementType type) { return type == ET::water || type == ET::acid; }
 
 // The visit goes on with the record now in `slot` (a slot of the grid) as its cell.
 void ContinueWith(Visit& v, int slot) {
     v.StorePendingWriteBack();
     v.index = slot;
-    v.cell = v.TileAt(slot);
+    v.cell = v.LoadAt(slot);
 }
 
 // Acid eats the first corrodible cell below it (order by a roll) and sinks into the hole; with
@@ -56,9 +56,9 @@ void Corrode(Visit& v) {
                                                           : kCorrodeDownRightFirst;
     for (int k = 0; k < 3; ++k) {
         const Slot target = v.Towards(order[k]);
-        if (!target.Inside() || !v.Tile(target).isCanCorrode) continue;
+        if (!target.Inside() || !v.IsCanCorrode(target)) continue;
         v.cell.para4 -= 1;
-        v.Tile(target).SetBaseInfo(ET::air, v.RandomColor(v.job.Color32Air));
+        v.Change(target, ET::air, v.RandomColor(v.job.Color32Air));
         v.SwapWith(target);
         return;
     }
@@ -75,10 +75,11 @@ void PetrolCatchesFire(Visit& v) {
     v.Become(ET::air, v.job.Color32Air.At(0));
     const glm::ivec2 up = v.job.nearbyIndexs[static_cast<int>(GD::Up)];
     const Slot target = v.At(up * kSparkRise);
-    if (!target.Inside() || !Visit::IsNotSolid(v.Tile(target))) return;
-    BaseElement& spark = v.Tile(target);
+    if (!target.Inside() || v.State(target) == SubstanceState::Solid) return;
+    BaseElement spark = v.Load(target);
     spark.SetBaseInfo(ET::spark, v.job.Color32Spark.At(0));
     spark.para4 = 1 + static_cast<int>(v.R.NextUInt() >> kSparkPara4Shift);
+    v.Store(target, spark);
 }
 
 }  // namespace
@@ -103,12 +104,12 @@ void AcidRule(Visit& v) {
     if (v.cell.para3 <= 0) {
         v.Reload(v.cell.para3, AcidConfig::MinDelayDiffuse, AcidConfig::MaxDelayDiffuse);
         const Slot other = v.RandomAround();
-        if (other.Inside() && IsWaterOrAcid(v.Tile(other))) {
+        if (other.Inside() && IsWaterOrAcid(v.Type(other))) {
             // Acid and water mix by trading places. The visited slot now holds the other cell, and
             // the corrosion below belongs to that slot: it goes on only if that cell is acid too.
             const int visited = v.index;
             v.SwapWith(other);
-            if (v.TileAt(visited).elementType != ET::acid) return;
+            if (v.HotAt(visited).Type() != ET::acid) return;
             ContinueWith(v, visited);
         }
     }
@@ -132,10 +133,11 @@ void PetrolRule(Visit& v) {
         v.WriteBack();
         for (int k = 0; k < 8; ++k) {
             const Slot s = v.Around(k);
-            if (!s.Inside() || v.Tile(s).elementType != ET::air) continue;
-            BaseElement& fire = v.Tile(s);
+            if (!s.Inside() || v.Type(s) != ET::air) continue;
+            BaseElement fire = v.Load(s);
             fire.SetBaseInfo(ET::fire, v.RandomColor(v.job.Color32Fire));
             fire.para1 = kPetrolFireFlyUp;
+            v.Store(s, fire);
         }
     }
 
@@ -151,12 +153,12 @@ void NaOHRule(Visit& v) {
 
     const Slot other = v.RandomAround();
     if (!other.Inside()) return;
-    BaseElement& target = v.Tile(other);
-    if (target.elementType == ET::water || target.elementType == ET::NaOH) {
+    const ElementType type = v.Type(other);
+    if (type == ET::water || type == ET::NaOH) {
         v.SwapWith(other);
-    } else if (target.elementType == ET::acid) {
+    } else if (type == ET::acid) {
         // Neutralisation: lye and acid both become water, each with its own colour.
         v.Become(ET::water, v.RandomColor(v.job.Color32Water));
-        target.SetBaseInfo(ET::water, v.RandomColor(v.job.Color32Water));
+        v.Change(other, ET::water, v.RandomColor(v.job.Color32Water));
     }
 }

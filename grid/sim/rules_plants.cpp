@@ -45,8 +45,8 @@ constexpr std::int32_t kLotusLeafStem = 0;    //                    becomes a le
 
 // ---------------------------------------------------------------- shared
 
-bool IsLiquidOrGas(const BaseElement& c) {
-    return c.substanceState == SubstanceState::Liquid || c.substanceState == SubstanceState::Gas;
+bool IsLiquidOrGas(const HotCell& c) {
+    return c.State() == SubstanceState::Liquid || c.State() == SubstanceState::Gas;
 }
 
 // Catching fire: the cell becomes tree wood in its own colour.
@@ -98,12 +98,12 @@ bool SeedSprouts(Visit& v, ET sprout, const Palette& palette) {
     for (int k = 0; k < 8; ++k) {
         const Slot s = v.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = v.Tile(s);
-        if (n.isFire) {
+        const HotCell& n = v.Hot(s);
+        if (n.IsFire()) {
             CatchFire(v);
             return true;
         }
-        if (n.elementType != ET::soil && n.elementType != ET::ash) continue;
+        if (n.Type() != ET::soil && n.Type() != ET::ash) continue;
         if (!v.Tick(v.cell.para2)) return false;
         v.Become(sprout, palette.At(kSproutEntry));
         return true;
@@ -122,9 +122,9 @@ void FlowerHead(Visit& v) {
     for (int k = 0; k < kPetalCount; ++k) {
         const Slot s = v.Around(k);
         if (!s.Inside()) continue;
-        v.ReleaseSpriteSlotOf(v.Tile(s));
+        v.ReleaseSpriteSlotAt(s);
         v.Change(s, ET::petal, head);
-        BaseElement& petal = v.Tile(s);
+        ColdCell& petal = v.ColdAt(s.index);
         petal.para0 = kPetalDelayMin + v.R.NextInt(0, kPetalDelaySpan);
         petal.para1 = kPetalSteps;
     }
@@ -150,8 +150,8 @@ void StemTip(Visit& v, bool flower) {
 
     const Slot target = v.Towards(TipDirection(v));
     if (!target.Inside()) return;
-    const BaseElement& t = v.Tile(target);
-    if (IsLiquidOrGas(t) || (flower && t.elementType == ET::treeWood))
+    const HotCell& t = v.Hot(target);
+    if (IsLiquidOrGas(t) || (flower && t.Type() == ET::treeWood))
         AdvanceInto(v, target, v.job.Color32Grass.At(kStemEntry));
 }
 
@@ -219,8 +219,8 @@ void LotusPart(Visit& v, const LotusShape& shape, bool flower) {
     const int width = shape.widths[row];
     const int centre = RowCentre(shape, row);
     const Palette& lotus = v.job.Color32Lotus;
-    const auto spreads = [&](const BaseElement& t) {
-        return IsLiquidOrGas(t) || (shape.overwritesTreeWood && t.elementType == ET::treeWood);
+    const auto spreads = [&](const HotCell& t) {
+        return IsLiquidOrGas(t) || (shape.overwritesTreeWood && t.Type() == ET::treeWood);
     };
 
     // One growth tick does one thing: colour the centre, widen the row by a cell on each side, or
@@ -236,9 +236,9 @@ void LotusPart(Visit& v, const LotusShape& shape, bool flower) {
         const Slot left = v.At(v.job.nearbyIndexs[static_cast<int>(GD::Left)] * k);
         const Slot right = v.At(v.job.nearbyIndexs[static_cast<int>(GD::Right)] * k);
         const RGBA32 leafColor = v.job.Color32LotusLeaf.At(0);
-        if (left.Inside() && spreads(v.Tile(left)))
+        if (left.Inside() && spreads(v.Hot(left)))
             v.Change(left, ET::treeWood, flower ? lotus.At(centre - k) : leafColor);
-        if (right.Inside() && spreads(v.Tile(right)))
+        if (right.Inside() && spreads(v.Hot(right)))
             v.Change(right, ET::treeWood, flower ? lotus.At(centre + k) : leafColor);
         c.para2 += 2;
         v.WriteBack();
@@ -247,7 +247,7 @@ void LotusPart(Visit& v, const LotusShape& shape, bool flower) {
 
     // The row is complete: climb when the cell above lets the plant through, else wait.
     const Slot up = v.Towards(GD::Up);
-    if (!up.Inside() || !spreads(v.Tile(up))) return;
+    if (!up.Inside() || !spreads(v.Hot(up))) return;
     const std::int32_t next = row + 1;
     if (next >= shape.limit) {
         v.Become(ET::treeWood, c.color);
@@ -257,7 +257,7 @@ void LotusPart(Visit& v, const LotusShape& shape, bool flower) {
     climber.para1 = next;
     climber.para2 = 0;
     climber.SetPosMatrix(up.x, up.y);
-    v.Tile(up) = climber;
+    v.Store(up, climber);
     // The finished row's centre is a finished part of the plant: tree wood in its colour. (Left a
     // flower cell, it would climb again into the tree wood its top row leaves and redraw that row
     // for ever.)
@@ -293,16 +293,16 @@ void LotusSeedRule(Visit& visit) {
     for (int k = 0; k < 8; ++k) {
         const Slot s = visit.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = visit.Tile(s);
-        if (n.isFire) {
+        const HotCell& n = visit.Hot(s);
+        if (n.IsFire()) {
             CatchFire(visit);
             return;
         }
-        if (n.elementType != ET::water) continue;
+        if (n.Type() != ET::water) continue;
         // A seed still sinking through the water (or floating) does not sprout.
         const Slot down = visit.Towards(GD::Down);
-        if (down.Inside() && visit.Tile(down).substanceState != SubstanceState::Powder &&
-            visit.Tile(down).substanceState != SubstanceState::Solid)
+        if (down.Inside() && visit.State(down) != SubstanceState::Powder &&
+            visit.State(down) != SubstanceState::Solid)
             break;
         if (!visit.Tick(c.para2)) break;
         const RGBA32 sprout = visit.job.Color32SproutLotus.At(kSproutEntry);
@@ -312,10 +312,10 @@ void LotusSeedRule(Visit& visit) {
         for (GD side : {GD::UpLeft, GD::UpRight}) {
             if (!visit.Chance(kLotusSideSproutChance)) continue;
             const Slot t = visit.Towards(side);
-            if (!t.Inside() || visit.Tile(t).substanceState == SubstanceState::Solid) continue;
-            visit.ReleaseSpriteSlotOf(visit.Tile(t));
+            if (!t.Inside() || visit.State(t) == SubstanceState::Solid) continue;
+            visit.ReleaseSpriteSlotAt(t);
             visit.Change(t, ET::sproutLotus, sprout);
-            visit.Tile(t).para3 = kLotusLeafStem;
+            visit.ColdAt(t.index).para3 = kLotusLeafStem;
         }
         return;
     }
@@ -335,8 +335,8 @@ void PetalRule(Visit& visit) {
     }
     const Slot target = visit.RandomAround();
     if (!target.Inside()) return;
-    const BaseElement& t = visit.Tile(target);
-    if (!IsLiquidOrGas(t) && t.elementType != ET::treeWood) return;
+    const HotCell& t = visit.Hot(target);
+    if (!IsLiquidOrGas(t) && t.Type() != ET::treeWood) return;
     visit.Tick(c.para1);
     AdvanceInto(visit, target, c.color);
 }
@@ -357,7 +357,7 @@ void SproutLianaRule(Visit& visit) {
     const std::int32_t mode = c.para4;
     if (mode < 0 || mode >= kLianaModes) return;
     const Slot target = visit.Towards(LianaDirection(mode, visit.R.NextInt(0, 100)));
-    if (!target.Inside() || !IsLiquidOrGas(visit.Tile(target))) return;
+    if (!target.Inside() || !IsLiquidOrGas(visit.Hot(target))) return;
 
     if (!branchDue || c.para3 < 1) {
         AdvanceInto(visit, target, liana.At(kStemEntry));
@@ -367,7 +367,7 @@ void SproutLianaRule(Visit& visit) {
     c.para3 -= 1;
     visit.Reload(c.para2, SproutLianaConfig::MinLenghSpawnBranch, SproutLianaConfig::MaxLenghSpawnBranch);
     visit.Change(target, ET::sproutLiana, liana.At(kSproutEntry));
-    BaseElement& branch = visit.Tile(target);
+    ColdCell& branch = visit.ColdAt(target.index);
     branch.para1 = kBranchLengthMin + visit.R.NextInt(0, kBranchLengthSpan);
     branch.para2 = kBranchSpawnMin + visit.R.NextInt(0, kBranchSpawnSpan);
     branch.para3 = visit.R.NextInt(0, kBranchBranches);
@@ -387,10 +387,10 @@ void SproutLotusRule(Visit& visit) {
     }
     const Slot target = visit.Towards(TipDirection(visit));
     if (!target.Inside()) return;
-    const BaseElement& t = visit.Tile(target);
-    if (t.substanceState == SubstanceState::Gas) {
+    const HotCell& t = visit.Hot(target);
+    if (t.State() == SubstanceState::Gas) {
         visit.Tick(c.para1);  // only the stem above the water counts
-    } else if (t.substanceState != SubstanceState::Liquid && t.elementType != ET::treeWood) {
+    } else if (t.State() != SubstanceState::Liquid && t.Type() != ET::treeWood) {
         return;
     }
     AdvanceInto(visit, target, visit.job.Color32SproutLotus.At(kStemEntry));

@@ -53,7 +53,7 @@ template <class Config>
 void FlakeMoves(Visit& v, std::int32_t BaseElement::*diagonalTimer) {
     BaseElement& c = v.cell;
     const Slot down = v.Towards(GravityDirection::Down);
-    const bool free = down.Inside() && v.CanSinkInto(v.Tile(down));
+    const bool free = down.Inside() && v.CanSinkInto(down);
 
     if (c.para1 <= 0) {
         v.Reload(c.para1, Config::MinDelayFall, Config::MaxDelayFall);
@@ -68,7 +68,7 @@ void FlakeMoves(Visit& v, std::int32_t BaseElement::*diagonalTimer) {
         // Fluttering tests density only: a falling flake may trade places with a light solid.
         if (free) {
             v.SwapWithEither(GravityDirection::Left, GravityDirection::Right,
-                             [&](const BaseElement& t) { return v.IsLighter(t); });
+                             [&](const HotCell& t) { return v.IsLighter(t); });
             return;
         }
     } else if (free) {
@@ -83,8 +83,8 @@ void FlakeMoves(Visit& v, std::int32_t BaseElement::*diagonalTimer) {
 
 // ---- soil
 
-bool IsDrySoil(const BaseElement& /*visited*/, const BaseElement& candidate) {
-    return candidate.elementType == ElementType::soil && candidate.para3 == 0;
+bool IsDrySoil(const BaseElement& /*visited*/, const HotCell& candidate, const ColdCell& candidateCold) {
+    return candidate.Type() == ElementType::soil && candidateCold.para3 == 0;
 }
 
 }  // namespace
@@ -110,8 +110,7 @@ void SnowRule(Visit& visit) {
     for (int k = 0; k < 8; ++k) {
         const Slot s = visit.Around(k);
         if (!s.Inside()) continue;
-        const BaseElement& n = visit.Tile(s);
-        if (n.temperature > kSnowThawAbove || n.isFire) {
+        if (visit.IsFire(s) || visit.Temperature(s) > kSnowThawAbove) {
             c.para2 = 0;
             visit.WriteBack();
             break;
@@ -137,8 +136,8 @@ void SoilRule(Visit& visit) {
         Restart(visit, c.para2, SoilConfig::DelayInfilt);
         for (int k = 0; k < 8; ++k) {
             const Slot s = visit.Around(k);
-            if (!s.Inside() || visit.Tile(s).elementType != ElementType::water) continue;
-            visit.Tile(s).SetBaseInfo(ElementType::air, visit.job.Color32Air.At(0));
+            if (!s.Inside() || visit.Type(s) != ElementType::water) continue;
+            visit.Change(s, ElementType::air, visit.job.Color32Air.At(0));
             ++wetness;
             c.color = visit.job.Color32Soil.At(wetness);
             visit.WriteBack();

@@ -21,13 +21,7 @@ constexpr std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 Visit::Visit(TranformationTileJob& job_, int index_, XorShift32 R_)
-    : job(job_), cell(job_.arrayTiles[index_]), index(index_), R(R_) {
-    const std::int64_t width = job.width;
-    if (width <= 0) return;
-    const bool ownSlot = cell.x >= 0 && cell.x < width && cell.y >= 0 &&
-                         static_cast<std::int64_t>(cell.y) * width + cell.x == index;
-    if (!ownSlot) cell.SetPosMatrix(static_cast<int>(index % width), static_cast<int>(index / width));
-}
+    : job(job_), cell(job_.Get(index_)), index(index_), R(R_) {}
 
 RGBA32 Visit::Pick(const PaletteColor& color) {
     static constexpr Palette kNone{};
@@ -37,33 +31,37 @@ RGBA32 Visit::Pick(const PaletteColor& color) {
 }
 
 void Visit::SwapWith(const Slot& target) {
-    BaseElement other = TileAt(target.index);
+    // The record in the target slot moves entry by entry to the visited slot, the copy to the target.
+    const int at = target.index;
     // A bomb, meteor or nuclear bomb takes its sprite slot along wherever a swap moves it, also
     // when it is the cell pushed aside (a meteor flies through bombs, a nuclear bomb sinks
     // through them), so its sprite never stays behind on a cell it has left.
-    if (HasSpriteSlot(other.elementType)) SetSpriteSlotPosition(other.para1, cell.x, cell.y);
+    if (HasSpriteSlot(HotAt(at).Type())) SetSpriteSlotPosition(ColdAt(at).para1, cell.x, cell.y);
     if (HasSpriteSlot(cell.elementType)) SetSpriteSlotPosition(cell.para1, target.x, target.y);
-    other.SetPosMatrix(cell.x, cell.y);
     cell.SetPosMatrix(target.x, target.y);
-    job.arrayTiles[index] = other;
-    job.arrayTiles[target.index] = cell;
+    if (at != index) {
+        job.hot[index] = job.hot[at];
+        job.cold[index] = job.cold[at];
+        job.colors[index] = job.colors[at];
+    }
+    job.Put(at, cell);
     writeBackPending = false;  // the copy is stored where the cell now is
     index = target.index;
 }
 
 bool Visit::Fall() {
-    return SwapIf(GravityDirection::Down, [this](const BaseElement& t) { return CanSinkInto(t); });
+    return SwapIf(GravityDirection::Down, [this](const HotCell& t) { return CanSinkInto(t); });
 }
 
 bool Visit::DiagonalSlide() {
     return SwapWithEither(GravityDirection::DownLeft, GravityDirection::DownRight,
-                          [this](const BaseElement& t) { return CanSinkInto(t); });
+                          [this](const HotCell& t) { return CanSinkInto(t); });
 }
 
 bool Visit::DiagonalSlideWithSideStep() {
     if (DiagonalSlide()) return true;
     return SwapWithEither(GravityDirection::Left, GravityDirection::Right,
-                          [this](const BaseElement& t) { return CanSinkInto(t); });
+                          [this](const HotCell& t) { return CanSinkInto(t); });
 }
 
 bool Visit::TimedFall(std::int32_t& fallTimer, std::int32_t& diagonalTimer, std::int32_t minFall,
@@ -81,25 +79,24 @@ bool Visit::TimedFall(std::int32_t& fallTimer, std::int32_t& diagonalTimer, std:
 }
 
 bool Visit::GasRise(GasRiseTest test) {
-    return SwapIf(GravityDirection::Up, [test](const BaseElement& t) {
-        return test == GasRiseTest::IntoAir ? t.elementType == ElementType::air
-                                            : t.substanceState == SubstanceState::Gas;
+    return SwapIf(GravityDirection::Up, [test](const HotCell& t) {
+        return test == GasRiseTest::IntoAir ? t.Type() == ElementType::air : t.State() == SubstanceState::Gas;
     });
 }
 
 bool Visit::Drift() {
     const GravityDirection side = Coin() ? GravityDirection::Left : GravityDirection::Right;
-    return SwapIf(side, [](const BaseElement& t) { return t.elementType == ElementType::air; });
+    return SwapIf(side, [](const HotCell& t) { return t.Type() == ElementType::air; });
 }
 
 bool Visit::RowScan(const RowScanOptions& options) {
     const glm::ivec2 down = job.nearbyIndexs[static_cast<int>(GravityDirection::Down)];
     if (options.preconditions) {
         const Slot below = At(down);
-        if (!below.Inside() || Tile(below).density != cell.density) return false;
+        if (!below.Inside() || Density(below) != cell.density) return false;
         const auto opening = [this](GravityDirection direction) {
             const Slot s = Towards(direction);
-            return s.Inside() && CanSinkInto(Tile(s));
+            return s.Inside() && CanSinkInto(s);
         };
         const bool open = opening(GravityDirection::Left) || opening(GravityDirection::Right) ||
                           (options.withLookUp && Chance(kLookUpChance) && opening(GravityDirection::Up));
@@ -120,9 +117,9 @@ bool Visit::RowScan(const RowScanOptions& options) {
             const std::int64_t ny = py + step.y;
             if (nx < 0 || ny < 0 || nx >= job.width || ny >= job.height) break;
             const int ni = static_cast<int>(nx + ny * job.width);
-            const BaseElement& candidate = TileAt(ni);
-            if (candidate.substanceState == SubstanceState::Solid || candidate.density > cell.density) break;
-            if (options.extraStop != nullptr && options.extraStop(cell, candidate)) break;
+            const HotCell& candidate = HotAt(ni);
+            if (candidate.State() == SubstanceState::Solid || candidate.density > cell.density) break;
+            if (options.extraStop != nullptr && options.extraStop(cell, candidate, job.cold[ni])) break;
             if (candidate.density < cell.density) return Slot{static_cast<int>(nx), static_cast<int>(ny), ni};
             px = nx;
             py = ny;
@@ -146,14 +143,14 @@ void Visit::HeatExchange() {
         for (int k = 0; k < 8; ++k) {
             const Slot s = Around(k);
             if (!s.Inside()) continue;
-            const BaseElement& n = Tile(s);
-            if (n.temperature >= kHotNeighbour && n.temperature > cell.temperature)
-                cell.temperature = n.temperature - kHeatLoss;
-            if (n.elementType == ElementType::fire)
+            const ElementType type = Type(s);
+            const std::int32_t temperature = Temperature(s);
+            if (temperature >= kHotNeighbour && temperature > cell.temperature) cell.temperature = temperature - kHeatLoss;
+            if (type == ElementType::fire)
                 cell.temperature = kFireHeat;
-            else if (n.elementType == ElementType::lava)
-                cell.temperature = WrapSub(n.temperature, kLavaHeatLoss);
-            if (n.elementType == ElementType::thunder) cell.temperature = n.temperature;
+            else if (type == ElementType::lava)
+                cell.temperature = WrapSub(temperature, kLavaHeatLoss);
+            if (type == ElementType::thunder) cell.temperature = temperature;
         }
     }
     if (cell.temperature >= kCoolingFrom) cell.temperature -= kCoolingStep;
@@ -174,7 +171,7 @@ bool Visit::Boiling(ElementType gas, const PaletteColor& color, std::int32_t min
 Slot Visit::FirstBurningAround() const {
     for (int k = 0; k < 8; ++k) {
         const Slot s = Around(k);
-        if (s.Inside() && Tile(s).isFire) return s;
+        if (s.Inside() && IsFire(s)) return s;
     }
     return Slot{};
 }
@@ -204,5 +201,5 @@ void Visit::Explosion(int rangeX, int rangeY, int sparkPerMille) {
 
 void Visit::BlastSpark(const Slot& slot) {
     Change(slot, ElementType::spark, job.Color32Spark.At(0));
-    Tile(slot).para1 = kBlastSparkLifeMin + R.NextInt(0, kBlastSparkLifeSpan);
+    ColdAt(slot.index).para1 = kBlastSparkLifeMin + R.NextInt(0, kBlastSparkLifeSpan);
 }

@@ -45,7 +45,7 @@ enum class GasRiseTest {
 };
 
 // An element's own condition that ends a row-scan walk at `candidate` (a cell of the row below).
-using RowScanStop = bool (*)(const BaseElement& visited, const BaseElement& candidate);
+using RowScanStop = bool (*)(const BaseElement& visited, const HotCell& candidate, const ColdCell& candidateCold);
 
 struct RowScanOptions {
     // Test the cell Down's density and the openings beside (and, with the look up, above) first.
@@ -69,8 +69,7 @@ struct Visit {
     bool deferWriteBack = false;
     mutable bool writeBackPending = false;
 
-    // Copies the cell at `index`. A record whose x, y do not name its own slot (a damaged cell)
-    // is given the slot's coordinates, so every neighbour is found from where the cell really is.
+    // Gathers the cell at `index`; its x, y are the slot's.
     Visit(TranformationTileJob& job, int index, XorShift32 R);
     Visit(TranformationTileJob& job, int index, XorShift32 R, bool deferWriteBack)
         : Visit(job, index, R) {
@@ -95,25 +94,55 @@ struct Visit {
     Slot Around(int k) const { return At(job.indexAroundTiles[k & 7]); }
     // A random one of the eight surrounding cells: entry (draw >> 29).
     Slot RandomAround() { return Around(static_cast<int>(R.NextUInt() >> 29)); }
-    // The record in an inside slot.
-    BaseElement& Tile(const Slot& slot) { return TileAt(slot.index); }
-    const BaseElement& Tile(const Slot& slot) const { return TileAt(slot.index); }
-    // The record at an array index of the grid.
-    BaseElement& TileAt(int at) const {
+    // Every read and write of the grid's planes goes through the members below (HotAt, ColdAt,
+    // LoadAt, StoreAt, WriteBack, SwapWith); each first stores a pending copy when it reaches the
+    // visited slot.
+    // The hot entry (element, state, flags, density) at an array index of the grid.
+    const HotCell& HotAt(int at) const {
         if (at == index) StorePendingWriteBack();
-        return job.arrayTiles[at];
+        return job.hot[at];
     }
+    // The cold entry (temperature and counters) at an array index; written only by rules that
+    // change a neighbour's counters in place.
+    ColdCell& ColdAt(int at) const {
+        if (at == index) StorePendingWriteBack();
+        return job.cold[at];
+    }
+    // The colour entry at an array index.
+    RGBA32& ColorAt(int at) const {
+        if (at == index) StorePendingWriteBack();
+        return job.colors[at];
+    }
+    // The whole record at an array index, gathered from the planes, and its store.
+    BaseElement LoadAt(int at) const {
+        if (at == index) StorePendingWriteBack();
+        return job.Get(at);
+    }
+    void StoreAt(int at, const BaseElement& record) {
+        if (at == index) StorePendingWriteBack();
+        job.Put(at, record);
+    }
+    // The same for an inside slot.
+    const HotCell& Hot(const Slot& slot) const { return HotAt(slot.index); }
+    ElementType Type(const Slot& slot) const { return HotAt(slot.index).Type(); }
+    SubstanceState State(const Slot& slot) const { return HotAt(slot.index).State(); }
+    std::int32_t Density(const Slot& slot) const { return HotAt(slot.index).density; }
+    bool IsFire(const Slot& slot) const { return HotAt(slot.index).IsFire(); }
+    bool IsCanCorrode(const Slot& slot) const { return HotAt(slot.index).IsCanCorrode(); }
+    std::int32_t Temperature(const Slot& slot) const { return ColdAt(slot.index).temperature; }
+    BaseElement Load(const Slot& slot) const { return LoadAt(slot.index); }
+    void Store(const Slot& slot, const BaseElement& record) { StoreAt(slot.index, record); }
     // Stores the copy in the visited cell's slot (or marks it to be stored; see deferWriteBack).
     void WriteBack() {
         if (deferWriteBack)
             writeBackPending = true;
         else
-            job.arrayTiles[index] = cell;
+            job.Put(index, cell);
     }
     // Stores a copy that is newer than its slot.
     void StorePendingWriteBack() const {
         if (!writeBackPending) return;
-        job.arrayTiles[index] = cell;
+        job.Put(index, cell);
         writeBackPending = false;
     }
 
@@ -158,18 +187,23 @@ struct Visit {
     // ---- moves
     // Lighter: strictly less dense than the visited cell.
     bool IsLighter(const BaseElement& target) const { return target.density < cell.density; }
+    bool IsLighter(const HotCell& target) const { return target.density < cell.density; }
     static bool IsNotSolid(const BaseElement& target) { return target.substanceState != SubstanceState::Solid; }
     // What a falling or sliding cell may sink into: lighter and not Solid.
     bool CanSinkInto(const BaseElement& target) const { return IsLighter(target) && IsNotSolid(target); }
+    bool CanSinkInto(const HotCell& target) const {
+        return target.density < cell.density && target.State() != SubstanceState::Solid;
+    }
+    bool CanSinkInto(const Slot& target) const { return CanSinkInto(HotAt(target.index)); }
 
     // Density swap: the copy goes to the target slot and the target record to the visited slot,
     // each with the coordinates of its new slot; `index` follows the cell. The visit ends.
     void SwapWith(const Slot& target);
-    // Swaps with the cell towards `direction` when it is inside and passes `test`.
+    // Swaps with the cell towards `direction` when it is inside and its hot entry passes `test`.
     template <class Test>
     bool SwapIf(GravityDirection direction, Test&& test) {
         const Slot target = Towards(direction);
-        if (!target.Inside() || !test(Tile(target))) return false;
+        if (!target.Inside() || !test(HotAt(target.index))) return false;
         SwapWith(target);
         return true;
     }
@@ -233,25 +267,26 @@ struct Visit {
     void ReleaseSpriteSlotOf(const BaseElement& target) {
         if (HasSpriteSlot(target.elementType)) ClearSpriteSlot(target.para1);
     }
+    void ReleaseSpriteSlotAt(const Slot& target) {
+        if (HasSpriteSlot(Type(target))) ClearSpriteSlot(ColdAt(target.index).para1);
+    }
 
     // ---- explosions (bombs, grenades and meteors blast an area)
     // Diamond, metal, bombs and meteors come through a blast, and a meteor's burning band, untouched.
-    static bool SparedByBlast(const BaseElement& target) {
-        return target.elementType == ElementType::diamond || target.elementType == ElementType::metal ||
-               target.elementType == ElementType::bomb || target.elementType == ElementType::meteor;
+    static bool SparedByBlast(ElementType type) {
+        return type == ElementType::diamond || type == ElementType::metal || type == ElementType::bomb ||
+               type == ElementType::meteor;
     }
     // An inside neighbour becomes `type` with `color` (through its own element change).
     void Change(const Slot& slot, ElementType type, RGBA32 color) {
-        BaseElement n = Tile(slot);
+        BaseElement n = Load(slot);
         n.SetBaseInfo(type, color);
-        Tile(slot) = n;
+        Store(slot, n);
     }
     // Takes the copy again from the visited cell's slot after a rule changed that slot through the
     // grid; the copy keeps its position.
     void Reread() {
-        const int x = cell.x, y = cell.y;
-        cell = TileAt(index);
-        cell.SetPosMatrix(x, y);
+        cell = LoadAt(index);
     }
     // The explosion: for every offset (dx, dy), dx = -rangeX .. rangeX (outer), dy = -rangeY ..
     // rangeY (inner), the cell at the visited cell + shift + (dx, dy) is hit when it is inside, not
@@ -269,8 +304,8 @@ struct Visit {
                     reach)
                     continue;
                 const Slot s = At(offset);
-                if (!s.Inside() || SparedByBlast(Tile(s))) continue;
-                ReleaseSpriteSlotOf(Tile(s));
+                if (!s.Inside() || SparedByBlast(Type(s))) continue;
+                ReleaseSpriteSlotAt(s);
                 hit(s);
             }
         Reread();

@@ -90,9 +90,10 @@ constexpr ElementRuleTable kElementRules = MakeElementRules();
 // The highest element value a visit dispatches on (values outside 1 .. kLastElement are skipped).
 constexpr std::int32_t kLastElement = EnumCount<ElementType> - 1;
 
-// How many visits ahead a visit's own record is fetched, and its neighbours' lines.
-constexpr int kRecordDistance = 96;
-constexpr int kNeighbourDistance = 32;
+// How many visits ahead a later visit's hot entry is fetched, and (when it will run a rule) its
+// cold record and colour.
+constexpr int kHotDistance = 64;
+constexpr int kColdDistance = 24;
 
 // Asks for the cache line holding `address`. On x86 an asm statement, which the compiler keeps
 // wherever it stands (GCC 12 drops some __builtin_prefetch calls as dead code).
@@ -102,19 +103,6 @@ inline void PrefetchLine(const void* address) {
 #else
     __builtin_prefetch(address);
 #endif
-}
-
-// Asks for both cache lines a record may span.
-inline void Prefetch(const BaseElement* cell) {
-    PrefetchLine(cell);
-    PrefetchLine(reinterpret_cast<const char*>(cell) + sizeof(BaseElement) - 1);
-}
-
-// Asks for the lines that neighbour tests read of a record: the element, state and density at
-// its start and the burning flag at its end (on the next line in every alignment).
-inline void PrefetchTestFields(const BaseElement* cell) {
-    PrefetchLine(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, substanceState));
-    PrefetchLine(reinterpret_cast<const char*>(cell) + offsetof(BaseElement, isFire));
 }
 
 }  // namespace
@@ -127,7 +115,8 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
     if (width <= 0 || height <= 0) return;
     const std::int64_t cells = static_cast<std::int64_t>(width) * height;
     if (cells > INT_MAX) return;
-    if (arrayTiles == nullptr || shuffleIndexs == nullptr || nearbyIndexs == nullptr || indexAroundTiles == nullptr)
+    if (hot == nullptr || cold == nullptr || colors == nullptr || shuffleIndexs == nullptr || nearbyIndexs == nullptr ||
+        indexAroundTiles == nullptr)
         return;
     const int n = static_cast<int>(cells);
 
@@ -144,33 +133,29 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
         return static_cast<int>(((sum % n) + n) % n);
     };
 
+    // A rule runs only for element values 1 .. kLastElement with an entry in the table.
+    const auto hasRule = [&](std::uint8_t type) {
+        return type >= 1 && type <= kLastElement && rules[static_cast<std::size_t>(type)] != nullptr;
+    };
+
     for (int i = 0; i < n; ++i) {
-        // The order is random over the whole array, so nearly every record a visit reads misses
-        // the cache. Far ahead, ask for the record of a later visit; nearer, when that record
-        // (in cache by then) will run a rule, for the record below it (most rules move the cell
-        // there) and the test fields of the cells left, right, below left, below right and above
-        // (fall, slides, ignition). Air asks for nothing more than its own record.
-        if (i + kRecordDistance < n) Prefetch(arrayTiles + visitIndex(i + kRecordDistance));
-        if (i + kNeighbourDistance < n) {
-            const int ahead = visitIndex(i + kNeighbourDistance);
-            const auto aheadType = static_cast<std::int32_t>(arrayTiles[ahead].elementType);
-            if (aheadType >= 1 && aheadType <= kLastElement && rules[static_cast<std::size_t>(aheadType)] != nullptr) {
-                if (ahead >= 1) PrefetchTestFields(arrayTiles + (ahead - 1));
-                if (ahead + 1 < n) PrefetchTestFields(arrayTiles + (ahead + 1));
-                if (ahead >= width) {
-                    Prefetch(arrayTiles + (ahead - width));
-                    if (ahead - width >= 1) PrefetchTestFields(arrayTiles + (ahead - width - 1));
-                    PrefetchTestFields(arrayTiles + (ahead - width + 1));
-                }
-                if (ahead + width < n) PrefetchTestFields(arrayTiles + (ahead + width));
+        // The order is random over the whole array. The hot plane (8 bytes a cell) of a phone grid
+        // fits the L2 cache, so neighbour tests mostly hit; a later visit's hot entry is asked for
+        // far ahead, and nearer, when that cell will run a rule, its cold record and colour. Air
+        // touches nothing but its hot entry.
+        if (i + kHotDistance < n) PrefetchLine(hot + visitIndex(i + kHotDistance));
+        if (i + kColdDistance < n) {
+            const int ahead = visitIndex(i + kColdDistance);
+            if (hasRule(hot[ahead].type)) {
+                PrefetchLine(cold + ahead);
+                PrefetchLine(colors + ahead);
             }
         }
         const int index = visitIndex(i);
 
-        const auto type = static_cast<std::int32_t>(arrayTiles[index].elementType);
-        if (type < 1 || type > kLastElement) continue;
+        const std::uint8_t type = hot[index].type;
+        if (!hasRule(type)) continue;
         const ElementRule rule = rules[static_cast<std::size_t>(type)];
-        if (rule == nullptr) continue;
 
         Visit visit(*this, index,
                     XorShift32::FromSeed(static_cast<std::uint32_t>(rdNumber) + static_cast<std::uint32_t>(i)),

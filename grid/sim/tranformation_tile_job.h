@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include "grid/sim/base_element.h"
+#include "grid/sim/grid_cells.h"
 #include "grid/sim/rgba32.h"
 #include "shell/enums.h"
 
@@ -37,7 +38,10 @@ struct TranformationTileJob {
     // Number of sprite slots (bombs, meteors, nuclear bombs): the length of the three slot arrays.
     static constexpr int kSpriteSlotCount = 30;
 
-    BaseElement* arrayTiles = nullptr;             // width * height cells, (x, y) at x + y * width
+    // The planes of width * height cells, (x, y) at x + y * width (see GridCells).
+    HotCell* hot = nullptr;
+    ColdCell* cold = nullptr;
+    RGBA32* colors = nullptr;
     const glm::ivec2* nearbyIndexs = nullptr;      // 8 offsets, indexed by GravityDirection
     int width = 0;
     int height = 0;
@@ -54,6 +58,20 @@ struct TranformationTileJob {
 
     const glm::ivec2* indexAroundTiles = nullptr;  // the 8 surrounding offsets, in scan order
     const int* shuffleIndexs = nullptr;            // a permutation of 0 .. width * height - 1
+
+    // Points the planes at `cells` and takes its size.
+    void Attach(GridCells& cells) {
+        hot = cells.Hot();
+        cold = cells.Cold();
+        colors = cells.Colors();
+        width = cells.Width();
+        height = cells.Height();
+    }
+    // The record at an index of the grid (gathered from the planes), and its store.
+    BaseElement Get(int at) const {
+        return GatherCell(hot[at], cold[at], colors[at], width > 0 ? at % width : 0, width > 0 ? at / width : 0);
+    }
+    void Put(int at, const BaseElement& cell) { ScatterCell(cell, hot[at], cold[at], colors[at]); }
 
     // One step of the whole grid with the element rules of the game.
     void Execute();

@@ -112,7 +112,7 @@ void Place(GridMgr& g, int x, int y, E e, Carrier* carrier = nullptr) {
     if (!carrier) return;
     float angle = 0.0f;
     if (e == E::meteor) {
-        g.TileAt(x, y)->para3 = 0;
+        { BaseElement cell_ = *g.TileAt(x, y); cell_.para3 = 0; g.SetTile(x, y, cell_); }
         angle = -45.0f;
     }
     const glm::vec2 world = g.rootPos + g.sizeTile * glm::vec2(static_cast<float>(x), static_cast<float>(y));
@@ -139,7 +139,7 @@ Scene PaintScene(GridMgr& g) {
             }
         }
     g.ChangeTileElement(40, y1 - 1, E::thunderPoint, GridPalettes::Of(E::air)[0]);
-    g.TileAt(40, y1 - 1)->para7 = static_cast<int>(GravityDirection::Down);
+    { BaseElement cell_ = *g.TileAt(40, y1 - 1); cell_.para7 = static_cast<int>(GravityDirection::Down); g.SetTile(40, y1 - 1, cell_); }
     Place(g, 60, 150, E::bomb, &s.bomb);
     Place(g, s.grenade.x, s.grenade.y, E::grenade);
     Place(g, 220, 140, E::meteor, &s.meteor);
@@ -149,7 +149,7 @@ Scene PaintScene(GridMgr& g) {
 
 int CountCells(GridMgr& g, E e) {
     int n = 0;
-    for (const BaseElement& c : g.arrayTiles) n += c.elementType == e;
+    for (const BaseElement& c : g.cells.Records()) n += c.elementType == e;
     return n;
 }
 
@@ -158,7 +158,7 @@ int CountNear(GridMgr& g, glm::ivec2 centre, int r, E e) {
     int n = 0;
     for (int y = centre.y - r; y <= centre.y + r; ++y)
         for (int x = centre.x - r; x <= centre.x + r; ++x) {
-            const BaseElement* c = g.TileAt(x, y);
+            const std::optional<BaseElement> c = g.TileAt(x, y);
             if (c && (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) <= r * r && c->elementType == e)
                 ++n;
         }
@@ -191,7 +191,7 @@ TEST_F(ExplosivesDraw, BoltLitNeonCratersAndSpritesThatRideOnTheirCellsUntilThey
     ASSERT_EQ(s.meteor.slot, 1);
     ASSERT_EQ(s.nuclear.slot, 2);
     const auto hold = [&g] {
-        return SpriteSlotsHold(g.arrayTiles.data(), g.grid_width, g.grid_height, g.indexObjectScreens.data(),
+        return SpriteSlotsHold(g.cells.Records().data(), g.grid_width, g.grid_height, g.indexObjectScreens.data(),
                                g.posXobjects.data(), g.posYobjects.data());
     };
     ASSERT_TRUE(hold());
@@ -217,7 +217,7 @@ TEST_F(ExplosivesDraw, BoltLitNeonCratersAndSpritesThatRideOnTheirCellsUntilThey
             int thunder = 0, shown = 0;
             for (int y = 251; y < 350; ++y)
                 for (int x = 9; x < 72; ++x) {
-                    const BaseElement& c = *g.TileAt(x, y);
+                    const BaseElement c = *g.TileAt(x, y);
                     if (c.elementType != E::thunder) continue;
                     ++thunder;
                     const glm::ivec2 p = PixelOf(g, x, y);
@@ -234,7 +234,7 @@ TEST_F(ExplosivesDraw, BoltLitNeonCratersAndSpritesThatRideOnTheirCellsUntilThey
             std::vector<glm::ivec2> litCells;
             for (int y = 251; y < 300; ++y)
                 for (int x = 9; x < 72; ++x) {
-                    const BaseElement& c = *g.TileAt(x, y);
+                    const BaseElement c = *g.TileAt(x, y);
                     if (c.elementType == E::neon && c.color == GridPalettes::Of(E::neon)[1]) litCells.push_back({x, y});
                 }
             if (!litCells.empty()) {

@@ -87,7 +87,7 @@ Growth Measure(GridMgr& g) {
     const RGBA32 lianaStem = GridPalettes::Of(E::sproutLiana)[1];
     const RGBA32 lotusStem = GridPalettes::Of(E::sproutLotus)[1];
     const RGBA32 leaf = GridPalettes::Of(E::lotusLeaf)[0];
-    for (const BaseElement& c : g.arrayTiles) {
+    for (const BaseElement& c : g.cells.Records()) {
         bool grown = true;
         if (c.elementType == E::sproutLiana) {
             ++m.lianaTips;
@@ -117,7 +117,7 @@ Growth Measure(GridMgr& g) {
 // Where the creatures of one kind are.
 std::vector<glm::ivec2> Where(GridMgr& g, E e) {
     std::vector<glm::ivec2> at;
-    for (const BaseElement& c : g.arrayTiles)
+    for (const BaseElement& c : g.cells.Records())
         if (c.elementType == e) at.push_back({c.x, c.y});
     return at;
 }
@@ -138,7 +138,7 @@ void PaintGarden(GridMgr& g) {
     Rect(g, 0, 0, 140, kSoilTop, E::soil);
     const auto seed = [&g](int x, int y, E e) {
         g.ChangeTileElement(x, y, e);
-        g.TileAt(x, y)->para2 = 1;
+        { BaseElement cell_ = *g.TileAt(x, y); cell_.para2 = 1; g.SetTile(x, y, cell_); }
     };
     for (int x : {12, 24, 36}) seed(x, kSoilTop + 1, E::grassSeed);
     for (int x : {55, 75}) seed(x, kSoilTop + 1, E::flowerSeed);
@@ -172,11 +172,13 @@ void PaintGarden(GridMgr& g) {
 
 // Holds the growing tips short (see the file comment).
 void HoldTipsShort(GridMgr& g) {
-    for (BaseElement& c : g.arrayTiles) {
+    std::vector<BaseElement> records = g.cells.Records();
+    for (BaseElement& c : records) {
         if (c.elementType == E::sproutGrass) c.para1 = std::min(c.para1, 4);
         if (c.elementType == E::sproutFlower) c.para1 = std::min(c.para1, 3);
         if (c.elementType == E::sproutLotus) c.para1 = std::min(c.para1, 3);
     }
+    g.cells.SetRecords(records);
 }
 
 // Share (in %) of the cells drawn in their own colour.

@@ -65,7 +65,7 @@ void PaintScene(GridMgr& g) {
     // A bomb riding on its cell.
     const int bx = 70, by = 380;
     g.ChangeTileElement(bx, by, E::bomb);
-    g.TileAt(bx, by)->para1 = 0;
+    { BaseElement cell_ = *g.TileAt(bx, by); cell_.para1 = 0; g.SetTile(bx, by, cell_); }
     g.indexObjectScreens[0] = true;
     g.posXobjects[0] = bx;
     g.posYobjects[0] = by;

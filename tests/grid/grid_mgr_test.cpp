@@ -19,6 +19,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/random.h"
 #include "engine/data/resources.h"
+#include "tests/grid/mirrored_cells.h"
 #include "grid/grid_mgr.h"
 #include "grid/grid_palettes.h"
 #include "grid/grid_scene.h"
@@ -107,15 +108,25 @@ protected:
         PlaceBoundary(cells / 50.0f, rows / 50.0f);
         grid->ResizeMatrix();
     }
-    BaseElement& Cell(int x, int y) {
-        BaseElement* c = grid->TileAt(x, y);
-        EXPECT_NE(c, nullptr) << x << "," << y;
-        return *c;
+    // The cell at (x, y) as a record; what the caller changes in it is stored when the
+    // expression ends.
+    struct CellWrite : BaseElement {
+        GridMgr* grid;
+        int cx, cy;
+        CellWrite(GridMgr* g, int x, int y, const BaseElement& c) : BaseElement(c), grid(g), cx(x), cy(y) {}
+        CellWrite(const CellWrite&) = delete;
+        CellWrite& operator=(const CellWrite&) = delete;
+        ~CellWrite() { grid->SetTile(cx, cy, *this); }
+    };
+    CellWrite Cell(int x, int y) {
+        const std::optional<BaseElement> c = grid->TileAt(x, y);
+        EXPECT_TRUE(c.has_value()) << x << "," << y;
+        return CellWrite(grid, x, y, c.value_or(BaseElement{}));
     }
     // A cell of an element with a sprite slot, as a placer leaves it.
     void PutSlotCell(int x, int y, ElementType e, int slot) {
         grid->ChangeTileElement(x, y, e);
-        Cell(x, y).para1 = slot;
+        { const std::optional<BaseElement> held_ = grid->TileAt(x, y); if (held_) { BaseElement c_ = *held_; c_.para1 = slot; grid->SetTile(x, y, c_); } }
         if (GridMgr::IsSpriteSlot(slot)) grid->indexObjectScreens[static_cast<size_t>(slot)] = true;
     }
     static void ExpectFreshAir(const BaseElement& c, int x, int y) {
@@ -154,7 +165,7 @@ TEST_F(GridMgrTest, GridSidesAreTheBoundaryInCellsRoundedHalfToEven) {
         EXPECT_EQ(grid->grid_width, c.cells);
         EXPECT_EQ(grid->grid_height, c.rows);
         EXPECT_EQ(grid->maxTile, grid->grid_width * grid->grid_height);
-        EXPECT_EQ(grid->arrayTiles.size(), static_cast<size_t>(grid->maxTile));
+        EXPECT_EQ(static_cast<std::size_t>(grid->cells.Size()), static_cast<size_t>(grid->maxTile));
         EXPECT_EQ(grid->mainTexture2D->width(), grid->grid_width);
         EXPECT_EQ(grid->mainTexture2D->height(), grid->grid_height);
         Frames(2);  // an empty grid steps and copies nothing, without failing
@@ -173,6 +184,27 @@ TEST_F(GridMgrTest, QuadCoversThePlayAreaAndCellZeroMarksItsBottomLeftCell) {
     EXPECT_NEAR(grid->rootPos.y, -0.125f + 0.125f / 12, 1e-6f);
     EXPECT_EQ(quad->GetChild(0)->Position().x, grid->rootPos.x);
     EXPECT_EQ(grid->shuffleindexs.size(), 300u);
+}
+
+TEST_F(GridMgrTest, ACellNamingNoElementOrStateIsRefusedWithALoggedErrorAndTheSlotKeepsItsCell) {
+    MakeGrid(6, 6);
+    grid->ChangeTileElement(2, 3, ElementType::sand);
+    const BaseElement before = *grid->TileAt(2, 3);
+    for (auto [element, state] : {std::pair{EnumCount<ElementType>, 0}, std::pair{256 + 3, 0}, std::pair{-1, 0},
+                                  std::pair{static_cast<int>(ElementType::water), EnumCount<SubstanceState>}}) {
+        engine::LogCapture log;
+        BaseElement bad = before;
+        bad.elementType = static_cast<ElementType>(element);
+        bad.substanceState = static_cast<SubstanceState>(state);
+        EXPECT_FALSE(grid->SetTile(2, 3, bad));
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << element << "," << state;
+        EXPECT_TRUE(log.Contains("cell (2, 3) not stored"));
+        EXPECT_TRUE(SameRecord(*grid->TileAt(2, 3), before)) << element << "," << state;
+    }
+    // Outside the grid nothing is stored or read.
+    EXPECT_FALSE(grid->SetTile(6, 0, before));
+    EXPECT_FALSE(grid->SetTile(0, -1, before));
+    EXPECT_FALSE(grid->TileAt(-1, 0).has_value());
 }
 
 TEST_F(GridMgrTest, ABoundaryWithoutItsFiveChildrenIsLoggedAndKeepsTheGrid) {
@@ -196,14 +228,14 @@ TEST_F(GridMgrTest, GrowAndShrinkKeepCellsInPlaceAndFillTheRestWithAir) {
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 8; ++y) {
             grid->ChangeTileElement(x, y, (x + y) % 2 ? ElementType::sand : ElementType::water);
-            Cell(x, y).para8 = 1000 + x + 100 * y;  // a mark that only this cell carries
+            { const std::optional<BaseElement> held_ = grid->TileAt(x, y); if (held_) { BaseElement c_ = *held_; c_.para8 = 1000 + x + 100 * y; grid->SetTile(x, y, c_); } }  // a mark that only this cell carries
             before[{x, y}] = Cell(x, y);
         }
 
     Resize(14, 11);
     ASSERT_EQ(grid->grid_width, 14);
     ASSERT_EQ(grid->grid_height, 11);
-    ASSERT_EQ(grid->arrayTiles.size(), 154u);
+    ASSERT_EQ(static_cast<std::size_t>(grid->cells.Size()), 154u);
     for (int x = 0; x < 14; ++x)
         for (int y = 0; y < 11; ++y) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
@@ -215,11 +247,11 @@ TEST_F(GridMgrTest, GrowAndShrinkKeepCellsInPlaceAndFillTheRestWithAir) {
     EXPECT_EQ(grid->shuffleindexs.size(), 154u);
 
     Resize(6, 5);
-    ASSERT_EQ(grid->arrayTiles.size(), 30u);
+    ASSERT_EQ(static_cast<std::size_t>(grid->cells.Size()), 30u);
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 5; ++y) EXPECT_TRUE(SameBytes(Cell(x, y), before[{x, y}])) << x << "," << y;
-    EXPECT_EQ(grid->TileAt(6, 0), nullptr);
-    EXPECT_EQ(grid->TileAt(0, 5), nullptr);
+    EXPECT_FALSE(grid->TileAt(6, 0).has_value());
+    EXPECT_FALSE(grid->TileAt(0, 5).has_value());
     EXPECT_EQ(grid->mainTexture2D->width(), 6);
 }
 
@@ -241,7 +273,7 @@ TEST_F(GridMgrTest, ClearingAndShrinkingGiveTheSlotsOfTheirBombsBack) {
     grid->ClearMatrix();
     EXPECT_FALSE(grid->indexObjectScreens[5]);
     EXPECT_TRUE(grid->indexObjectScreens[10]);
-    for (const BaseElement& c : grid->arrayTiles) {
+    for (const BaseElement& c : grid->cells.Records()) {
         EXPECT_EQ(c.elementType, ElementType::air);
         EXPECT_TRUE(InPalette(GridPalettes::Of(ElementType::air), c.color));
     }
@@ -271,10 +303,12 @@ TEST_F(GridMgrTest, ADamagedSlotNumberIsNeverUsedAsAnIndex) {
 
 TEST_F(GridMgrTest, ChangingATileKeepsItsPlaceSeedAndHeatCountdown) {
     MakeGrid(6, 6);
-    BaseElement& c = Cell(3, 2);
-    c.rdSeed = 77;
-    c.paraConductivity = 5;
+    BaseElement set = *grid->TileAt(3, 2);
+    set.rdSeed = 77;
+    set.paraConductivity = 5;
+    grid->SetTile(3, 2, set);
     grid->ChangeTileElement(3, 2, ElementType::water);
+    const BaseElement c = *grid->TileAt(3, 2);
     EXPECT_EQ(c.elementType, ElementType::water);
     EXPECT_TRUE(InPalette(GridPalettes::Of(ElementType::water), c.color));
     EXPECT_EQ(c.x, 3);
@@ -282,14 +316,14 @@ TEST_F(GridMgrTest, ChangingATileKeepsItsPlaceSeedAndHeatCountdown) {
     EXPECT_EQ(c.rdSeed, 77);
     EXPECT_EQ(c.paraConductivity, 5);
     grid->ChangeTileElement(3, 2, ElementType::brick, RGBA32{1, 2, 3, 4});
-    EXPECT_EQ(c.color, (RGBA32{1, 2, 3, 4}));
-    EXPECT_EQ(c.elementType, ElementType::brick);
+    EXPECT_EQ(grid->TileAt(3, 2)->color, (RGBA32{1, 2, 3, 4}));
+    EXPECT_EQ(grid->TileAt(3, 2)->elementType, ElementType::brick);
     // Outside the grid nothing happens (callers check first; a slip must not write anywhere).
     for (auto [x, y] : {std::pair{-1, 0}, {6, 0}, {0, 6}, {0, -1}}) {
         grid->ChangeTileElement(x, y, ElementType::sand);
         grid->CreateNewTileElement(x, y, ElementType::sand);
     }
-    EXPECT_EQ(std::count_if(grid->arrayTiles.begin(), grid->arrayTiles.end(),
+    EXPECT_EQ(std::ranges::count_if(grid->cells.Records(),
                             [](const BaseElement& e) { return e.elementType == ElementType::sand; }),
               0);
 }
@@ -311,14 +345,15 @@ TEST_F(GridMgrTest, PausedFramesDoNotStepButStillShowTheCellsTheToolsChanged) {
 
     grid->OnPauseGame();
     grid->ChangeTileElement(3, 4, ElementType::sand, RGBA32{200, 180, 100, 255});
-    const std::vector<BaseElement> cells = grid->arrayTiles;
+    const std::vector<BaseElement> cells = grid->cells.Records();
     Frames(3);
     EXPECT_EQ(grid->rdValueCache, frameNumber);  // no frame number drawn: no step ran
-    ASSERT_EQ(cells.size(), grid->arrayTiles.size());
-    EXPECT_EQ(std::memcmp(cells.data(), grid->arrayTiles.data(), cells.size() * sizeof(BaseElement)), 0);
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(grid->cells.Size()));
+    const std::vector<BaseElement> now = grid->cells.Records();
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), now.begin(), SameRecord));
     EXPECT_EQ(grid->mainTexture2D->GetPixel(3, 4), engine::Color32(200, 180, 100, 255));
     for (int i = 0; i < grid->maxTile; ++i) {
-        const RGBA32 c = grid->arrayTiles[static_cast<size_t>(i)].color;
+        const RGBA32 c = grid->cells.Get(static_cast<int>(i)).color;
         ASSERT_EQ(grid->mainTexture2D->GetPixel(i % 10, i / 10), engine::Color32(c.r, c.g, c.b, c.a)) << i;
     }
     EXPECT_TRUE(sprite->ActiveSelf());
@@ -363,12 +398,12 @@ TEST_F(GridMgrTest, TakingSpriteSlotsGivesTheFirstFreeOneAndNoneToThe31stCell) {
     MakeGrid(40, 40);
     grid->OnPauseGame();
     const auto hold = [this] {
-        return SpriteSlotsHold(grid->arrayTiles.data(), grid->grid_width, grid->grid_height,
+        return SpriteSlotsHold(grid->cells.Records().data(), grid->grid_width, grid->grid_height,
                                grid->indexObjectScreens.data(), grid->posXobjects.data(), grid->posYobjects.data());
     };
     for (int i = 0; i <= GridMgr::kMaxObjectScreenLayer; ++i) {
         grid->ChangeTileElement(i % 40, 30 + i / 40, ElementType::bomb);
-        Cell(i % 40, 30 + i / 40).para1 = 5;  // what the cell held before
+        { const std::optional<BaseElement> held_ = grid->TileAt(i % 40, 30 + i / 40); if (held_) { BaseElement c_ = *held_; c_.para1 = 5; grid->SetTile(i % 40, 30 + i / 40, c_); } }  // what the cell held before
         const glm::vec2 at = grid->rootPos + glm::vec2(0.02f * static_cast<float>(i), 0.6f);
         const int slot = grid->TakeSpriteSlot(i % 40, 30 + i / 40, at);
         if (i < GridMgr::kMaxObjectScreenLayer) {
@@ -565,7 +600,7 @@ TEST_F(GridInMainScene, EnteringShowsTheGridAndLeavingClearsIt) {
     EXPECT_TRUE(root->mainCamera->orthographic);
 
     grid->ChangeTileElement(5, 5, ElementType::bomb);
-    grid->TileAt(5, 5)->para1 = 2;
+    { BaseElement cell_ = *grid->TileAt(5, 5); cell_.para1 = 2; grid->SetTile(5, 5, cell_); }
     grid->indexObjectScreens[2] = true;
     grid->ChangeTileElement(6, 5, ElementType::sand);
     grid->OnPauseGame();

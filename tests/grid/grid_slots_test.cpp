@@ -126,10 +126,12 @@ protected:
     void Paint(unsigned seed, int airEvery) {
         std::mt19937 rng(seed);
         const std::vector<ElementType> elements = PlainElements();
-        for (BaseElement& c : grid->arrayTiles) {
+        std::vector<BaseElement> records = grid->cells.Records();
+        for (BaseElement& c : records) {
             const bool air = airEvery > 0 && rng() % static_cast<unsigned>(airEvery) == 0;
             Scribble(c, air ? E::air : elements[rng() % elements.size()], rng);
         }
+        grid->cells.SetRecords(records);
         Frame();  // the texture shows them
     }
     std::vector<std::uint8_t> TexturePixels() const {
@@ -145,7 +147,7 @@ protected:
         std::vector<std::uint8_t> pixels;
     };
     GridState State() const {
-        GridState s{grid->arrayTiles, grid->indexObjectScreens, grid->posXobjects, grid->posYobjects, {}, TexturePixels()};
+        GridState s{grid->cells.Records(), grid->indexObjectScreens, grid->posXobjects, grid->posYobjects, {}, TexturePixels()};
         for (const auto& ref : grid->listBombObjects) s.sprites.push_back(Node::Resolve(ref));
         return s;
     }
@@ -155,7 +157,7 @@ protected:
                a.alive == b.alive && a.posX == b.posX && a.posY == b.posY && a.sprites == b.sprites && a.pixels == b.pixels;
     }
     ::testing::AssertionResult SlotsHold() const {
-        return SpriteSlotsHold(grid->arrayTiles.data(), grid->grid_width, grid->grid_height,
+        return SpriteSlotsHold(grid->cells.Records().data(), grid->grid_width, grid->grid_height,
                                grid->indexObjectScreens.data(), grid->posXobjects.data(), grid->posYobjects.data());
     }
     // A bomb-family cell placed by its placer at (x, y), with its sprite.
@@ -179,21 +181,21 @@ protected:
 TEST_F(GridSlotsTest, EveryNonAirRecordComesBackWholeAndEveryAirCellInTheFirstAirColour) {
     MakeGrid(24, 16);
     Paint(11, 4);
-    const std::vector<BaseElement> saved = grid->arrayTiles;
+    const std::vector<BaseElement> saved = grid->cells.Records();
     ASSERT_TRUE(grid->SaveStatus(3));
     // The grid file is the document of the grid as it stood.
     EXPECT_EQ(ReadFile(GridFile(3)), WriteSlotDocument(saved.data(), 24, 16));
     EXPECT_TRUE(GridMgr::IsSlotTaken(3));
 
     Paint(12, 3);  // something else altogether
-    const std::vector<BaseElement> before = grid->arrayTiles;
+    const std::vector<BaseElement> before = grid->cells.Records();
     LogCapture log;
     ASSERT_TRUE(grid->LoadStatus(3));
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
     const RGBA32 firstAir = grid->PaletteOf(E::air)[0];
     int records = 0;
     for (std::size_t i = 0; i < saved.size(); ++i) {
-        const BaseElement& c = grid->arrayTiles[i];
+        const BaseElement& c = grid->cells.Get(static_cast<int>(i));
         SCOPED_TRACE(i);
         if (saved[i].elementType != E::air) {
             ++records;
@@ -221,7 +223,7 @@ TEST_F(GridSlotsTest, AnEmptyGridSavesNoTilesAndLoadsAllAir) {
     EXPECT_EQ(ReadFile(GridFile(0)), R"({"width":8,"height":6,"tiles":[]})");
     Paint(5, 0);
     ASSERT_TRUE(grid->LoadStatus(0));
-    for (const BaseElement& c : grid->arrayTiles) {
+    for (const BaseElement& c : grid->cells.Records()) {
         EXPECT_EQ(c.elementType, E::air);
         EXPECT_EQ(c.color, grid->PaletteOf(E::air)[0]);
     }
@@ -230,7 +232,7 @@ TEST_F(GridSlotsTest, AnEmptyGridSavesNoTilesAndLoadsAllAir) {
 TEST_F(GridSlotsTest, ASlotSavedOnALargerGridLoadsOnlyTheCellsThatFit) {
     MakeGrid(40, 30);
     Paint(21, 3);
-    const std::vector<BaseElement> saved = grid->arrayTiles;
+    const std::vector<BaseElement> saved = grid->cells.Records();
     ASSERT_TRUE(grid->SaveStatus(1));
     // The screen shrinks: 25 x 20 cells.
     SetBoundarySize(25, 20);
@@ -243,7 +245,7 @@ TEST_F(GridSlotsTest, ASlotSavedOnALargerGridLoadsOnlyTheCellsThatFit) {
         for (int x = 0; x < 25; ++x) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
             const BaseElement& was = saved[static_cast<std::size_t>(x + y * 40)];
-            const BaseElement& c = *grid->TileAt(x, y);
+            const BaseElement c = *grid->TileAt(x, y);
             if (was.elementType != E::air) {
                 EXPECT_TRUE(SameRecord(c, was));
             } else {
@@ -492,8 +494,8 @@ TEST_F(GridSlotsTest, LoadingGivesBackEverySpriteAndLoadedBombsFreshSlotsInCellO
     for (int i = 0; i <= GridMgr::kMaxObjectScreenLayer; ++i) {
         const E e = i % 3 == 0 ? E::bomb : i % 3 == 1 ? E::meteor : E::nuclearBomb;
         grid->ChangeTileElement(i + 1, 5, e);
-        grid->TileAt(i + 1, 5)->para1 = 7;
-        grid->TileAt(i + 1, 5)->para3 = i % 3 == 1 ? (i / 3) % 3 : 0;
+        { BaseElement cell_ = *grid->TileAt(i + 1, 5); cell_.para1 = 7; grid->SetTile(i + 1, 5, cell_); }
+        { BaseElement cell_ = *grid->TileAt(i + 1, 5); cell_.para3 = i % 3 == 1 ? (i / 3) % 3 : 0; grid->SetTile(i + 1, 5, cell_); }
     }
     ASSERT_TRUE(grid->SaveStatus(6));
     grid->ClearMatrix();
@@ -521,7 +523,7 @@ TEST_F(GridSlotsTest, LoadingGivesBackEverySpriteAndLoadedBombsFreshSlotsInCellO
     EXPECT_EQ(LiveSprites(), GridMgr::kMaxObjectScreenLayer);
     for (int i = 0; i <= GridMgr::kMaxObjectScreenLayer; ++i) {
         SCOPED_TRACE(i);
-        const BaseElement& c = *grid->TileAt(i + 1, 5);
+        const BaseElement c = *grid->TileAt(i + 1, 5);
         if (i == GridMgr::kMaxObjectScreenLayer) {
             EXPECT_EQ(c.para1, -1);  // the 31st has none
             continue;
@@ -603,10 +605,10 @@ TEST_F(GridSlotsTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewSlotWhole) {
     Version versions[2];
     for (int v = 0; v < 2; ++v) {
         Paint(100 + static_cast<unsigned>(v), 0);  // every cell non-air: a load gives it back exactly
-        versions[v] = {grid->arrayTiles, TexturePixels()};
+        versions[v] = {grid->cells.Records(), TexturePixels()};
     }
     const auto show = [&](const Version& v) {
-        grid->arrayTiles = v.cells;
+        grid->cells.SetRecords(v.cells);
         std::memcpy(grid->mainTexture2D->Data(), v.pixels.data(), v.pixels.size());
     };
     show(versions[0]);
@@ -646,7 +648,8 @@ TEST_F(GridSlotsTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewSlotWhole) {
         ASSERT_TRUE(grid->LoadStatus(0));
         int which = -1;
         for (int v = 0; v < 2; ++v)
-            if (std::equal(grid->arrayTiles.begin(), grid->arrayTiles.end(), versions[v].cells.begin(), SameRecord))
+            if (const std::vector<BaseElement> now = grid->cells.Records();
+                std::equal(now.begin(), now.end(), versions[v].cells.begin(), SameRecord))
                 which = v;
         ASSERT_NE(which, -1) << "slot 0 holds neither grid";
         ++outcomes[which];

@@ -109,13 +109,13 @@ protected:
     }
     CellSet CellsOf(E e) const {
         CellSet out;
-        for (const BaseElement& c : grid->arrayTiles)
+        for (const BaseElement& c : grid->cells.Records())
             if (c.elementType == e) out.insert({c.x, c.y});
         return out;
     }
     CellSet CellsNot(E e) const {
         CellSet out;
-        for (const BaseElement& c : grid->arrayTiles)
+        for (const BaseElement& c : grid->cells.Records())
             if (c.elementType != e) out.insert({c.x, c.y});
         return out;
     }
@@ -125,15 +125,25 @@ protected:
             for (int y = y0; y <= y1; ++y) out.insert({x, y});
         return out;
     }
-    BaseElement& Cell(int x, int y) {
-        BaseElement* c = grid->TileAt(x, y);
-        EXPECT_NE(c, nullptr) << x << "," << y;
-        return *c;
+    // The cell at (x, y) as a record; what the caller changes in it is stored when the
+    // expression ends.
+    struct CellWrite : BaseElement {
+        GridMgr* grid;
+        int cx, cy;
+        CellWrite(GridMgr* g, int x, int y, const BaseElement& c) : BaseElement(c), grid(g), cx(x), cy(y) {}
+        CellWrite(const CellWrite&) = delete;
+        CellWrite& operator=(const CellWrite&) = delete;
+        ~CellWrite() { grid->SetTile(cx, cy, *this); }
+    };
+    CellWrite Cell(int x, int y) {
+        const std::optional<BaseElement> c = grid->TileAt(x, y);
+        EXPECT_TRUE(c.has_value()) << x << "," << y;
+        return CellWrite(grid, x, y, c.value_or(BaseElement{}));
     }
     // A cell of an element with a sprite slot, as a placer leaves it.
     void PutSlotCell(int x, int y, E e, int slot) {
         grid->ChangeTileElement(x, y, e);
-        Cell(x, y).para1 = slot;
+        { const std::optional<BaseElement> held_ = grid->TileAt(x, y); if (held_) { BaseElement c_ = *held_; c_.para1 = slot; grid->SetTile(x, y, c_); } }
         if (GridMgr::IsSpriteSlot(slot)) grid->indexObjectScreens[static_cast<size_t>(slot)] = true;
     }
 };

@@ -277,7 +277,7 @@ TEST_F(GridToolsTest, TheLooseBrushPaintsGasCellsWithItsElementsChanceAndColours
         const std::vector<RGBA32>& palette = grid->PaletteOf(row.element);
         int painted = 0;
         std::set<int> entries;  // palette entries seen
-        for (const BaseElement& c : grid->arrayTiles) {
+        for (const BaseElement& c : grid->cells.Records()) {
             if (c.elementType != row.element) continue;
             ++painted;
             const auto at = std::find(palette.begin(), palette.end(), c.color);
@@ -301,17 +301,17 @@ TEST_F(GridToolsTest, TheLooseBrushNeverOverwritesMatterThatIsNotGas) {
         for (int y = 0; y < 40; ++y) {
             const E e = columns[x % 5];
             grid->ChangeTileElement(x, y, e, e == E::neon ? grid->PaletteOf(E::neon)[1] : grid->RandomColorOf(e));
-            Cell(x, y).para8 = 7000 + x + 100 * y;
+            { const std::optional<BaseElement> held_ = grid->TileAt(x, y); if (held_) { BaseElement c_ = *held_; c_.para8 = 7000 + x + 100 * y; grid->SetTile(x, y, c_); } }
         }
-    const std::vector<BaseElement> start = grid->arrayTiles;
+    const std::vector<BaseElement> start = grid->cells.Records();
     for (const LooseRow& row : kLooseRows) {
         SCOPED_TRACE(EnumName(row.element));
-        grid->arrayTiles = start;
+        grid->cells.SetRecords(start);
         for (int i = 0; i < 200; ++i) grid->Stamp({Tool::LooseBrush, row.element}, 20, 20, 25);
         std::map<E, int> paintedOver;  // by the element the cell held
         for (std::size_t i = 0; i < start.size(); ++i) {
             const BaseElement& before = start[i];
-            const BaseElement& after = grid->arrayTiles[i];
+            const BaseElement& after = grid->cells.Get(static_cast<int>(i));
             const bool fits = before.substanceState == SubstanceState::Gas ||
                               (row.fillsLiquid && before.substanceState == SubstanceState::Liquid);
             const bool allowed = fits && !(row.element == E::neon && before.elementType == E::neon);
@@ -361,14 +361,14 @@ TEST_F(GridToolsTest, TheSolidBrushAndTheEraserOverwriteEverythingAndGiveSpriteS
         PutSlotCell(28, 28, E::nuclearBomb, 5);
         PutSlotCell(15, 25, E::bomb, 99);
         PutSlotCell(50, 50, E::bomb, 7);
-        const std::vector<BaseElement> start = grid->arrayTiles;
+        const std::vector<BaseElement> start = grid->cells.Records();
         grid->brushSize = 10;
         grid->eraserSize = 10;
         grid->StrokeTo(c.tool, {20, 20}, {20, 20});
         const E painted = c.tool.tool == Tool::Eraser ? E::air : c.tool.element;
         for (int x = 0; x < 64; ++x)
             for (int y = 0; y < 64; ++y) {
-                const BaseElement& after = Cell(x, y);
+                const BaseElement after = Cell(x, y);
                 const std::size_t i = static_cast<std::size_t>(x + y * 64);
                 if (x < 10 || x > 30 || y < 10 || y > 30) {
                     EXPECT_TRUE(SameBytes(after, start[i])) << x << "," << y;
@@ -497,7 +497,7 @@ protected:
             Input::BeginFrame();
             if (f == 0) Input::PointerDown(PixelOf(x, y));
             Frame();
-            BaseElement& c = Cell(x, y);
+            const BaseElement c = *grid->TileAt(x, y);
             if (c.elementType != E::air) {
                 placed.push_back(f);
                 grid->ReleaseSpriteSlotOf(c);
@@ -564,7 +564,7 @@ TEST_F(GridPlacersTest, SeedsAndGrenadesGoOnlyIntoGasWithTheirFixedColour) {
             grid->isMouseEnter = true;
             grid->fakeMousePos = {grid->rootPos.x + 3.0f + static_cast<float>(i), grid->rootPos.y + 7.0f};
             EXPECT_EQ(grid->PlaceLooseSeed(e), gas);
-            const BaseElement& after = Cell(3 + i, 7);
+            const BaseElement after = Cell(3 + i, 7);
             if (gas) {
                 EXPECT_EQ(after.elementType, e);
                 EXPECT_EQ(after.color, colour);
@@ -600,7 +600,7 @@ TEST_F(GridPlacersTest, AMeteorsTurnAndFlightFollowTheThirdOfTheGrid) {
         grid->isMouseEnter = true;
         grid->fakeMousePos = {grid->rootPos.x + static_cast<float>(c.x), grid->rootPos.y + 12.0f};
         ASSERT_TRUE(grid->PlaceSpriteElement(E::meteor));
-        const BaseElement& m = Cell(c.x, 12);
+        const BaseElement m = Cell(c.x, 12);
         EXPECT_EQ(m.elementType, E::meteor);
         EXPECT_EQ(m.para3, c.para3);
         ASSERT_TRUE(GridMgr::IsSpriteSlot(m.para1));
@@ -620,7 +620,7 @@ TEST_F(GridPlacersTest, AMeteorsTurnAndFlightFollowTheThirdOfTheGrid) {
 TEST_F(GridPlacersTest, ThirtyBombsTakeTheSlotsAndTheThirtyFirstGoesDownWithoutOne) {
     MakeGrid(40, 40);
     const auto hold = [this] {
-        return SpriteSlotsHold(grid->arrayTiles.data(), grid->grid_width, grid->grid_height,
+        return SpriteSlotsHold(grid->cells.Records().data(), grid->grid_width, grid->grid_height,
                                grid->indexObjectScreens.data(), grid->posXobjects.data(), grid->posYobjects.data());
     };
     grid->isMouseEnter = true;
@@ -628,7 +628,7 @@ TEST_F(GridPlacersTest, ThirtyBombsTakeTheSlotsAndTheThirtyFirstGoesDownWithoutO
         const E e = i % 3 == 0 ? E::bomb : i % 3 == 1 ? E::meteor : E::nuclearBomb;
         grid->fakeMousePos = {grid->rootPos.x + static_cast<float>(i + 1), grid->rootPos.y + 9.0f};
         ASSERT_TRUE(grid->PlaceSpriteElement(e));
-        const BaseElement& c = Cell(i + 1, 9);
+        const BaseElement c = Cell(i + 1, 9);
         EXPECT_EQ(c.elementType, e);
         EXPECT_EQ(c.para1, i < GridMgr::kMaxObjectScreenLayer ? i : -1) << i;
         if (i < GridMgr::kMaxObjectScreenLayer) {
@@ -724,7 +724,7 @@ protected:
         Frame();
     }
     int Count(E e) const {
-        return static_cast<int>(std::count_if(grid->arrayTiles.begin(), grid->arrayTiles.end(),
+        return static_cast<int>(std::ranges::count_if(grid->cells.Records(),
                                               [e](const BaseElement& c) { return c.elementType == e; }));
     }
 };
@@ -780,7 +780,7 @@ TEST_F(GridToolsInMainScene, AStrokeOfSandPaintsTheGridAndTheGameplayLockHoldsIt
         for (int x = 20; x <= 200; x += 10) Step(PixelOf(x, 100), false);
     const int sand = Count(E::sand);
     EXPECT_GT(sand, 300);
-    for (const BaseElement& c : grid->arrayTiles)
+    for (const BaseElement& c : grid->cells.Records())
         if (c.elementType == E::sand) {
             EXPECT_NEAR(c.y, 100, 4);
             EXPECT_GE(c.x, 16);
@@ -800,13 +800,13 @@ TEST_F(GridToolsInMainScene, AStrokeOfSandPaintsTheGridAndTheGameplayLockHoldsIt
 // live sprite slot rides on a bomb-family cell that names it.
 ::testing::AssertionResult GridHolds(const GridMgr& g) {
     for (int i = 0; i < g.maxTile; ++i) {
-        const BaseElement& c = g.arrayTiles[static_cast<size_t>(i)];
+        const BaseElement& c = g.cells.Get(static_cast<int>(i));
         if (c.x != i % g.grid_width || c.y != i / g.grid_width)
             return ::testing::AssertionFailure() << "record " << i << " says (" << c.x << ", " << c.y << ")";
         const int e = static_cast<int>(c.elementType);
         if (e < 0 || e >= EnumCount<E>) return ::testing::AssertionFailure() << "record " << i << " holds element " << e;
     }
-    return SpriteSlotsHold(g.arrayTiles.data(), g.grid_width, g.grid_height, g.indexObjectScreens.data(),
+    return SpriteSlotsHold(g.cells.Records().data(), g.grid_width, g.grid_height, g.indexObjectScreens.data(),
                            g.posXobjects.data(), g.posYobjects.data());
 }
 

@@ -14,16 +14,6 @@ using ET = ElementType;
 // Air is never visited; diamond and brick never change by themselves.
 bool HasNoRule(ET type) { return type == ET::air || type == ET::diamond || type == ET::brick; }
 
-bool SameRecord(const BaseElement& a, const BaseElement& b) {
-    return a.x == b.x && a.y == b.y && a.elementType == b.elementType && a.substanceState == b.substanceState &&
-           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
-           a.density == b.density && a.temperature == b.temperature &&
-           a.thermalConductivity == b.thermalConductivity && a.rdSeed == b.rdSeed && a.para0 == b.para0 &&
-           a.para1 == b.para1 && a.para2 == b.para2 && a.para3 == b.para3 && a.para4 == b.para4 &&
-           a.para5 == b.para5 && a.para6 == b.para6 && a.para7 == b.para7 && a.para8 == b.para8 &&
-           a.paraConductivity == b.paraConductivity && a.isCanCorrode == b.isCanCorrode && a.isFire == b.isFire;
-}
-
 bool SameGrid(const std::vector<BaseElement>& a, const std::vector<BaseElement>& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!SameRecord(a[i], b[i])) return false;

@@ -243,7 +243,7 @@ TEST(GasesGlow, ThunderStartsAWaveThatNeonAndNitrogenRelay) {
     g.Put(0, 0, ET::thunder);
     const ET tube[] = {ET::neon, ET::Nitrogen, ET::neon, ET::Nitrogen};
     for (int x = 1; x <= 4; ++x) PutStill(g, x, 0, tube[x - 1]);
-    g.job.Execute(GasesOnly());
+    g.Execute(GasesOnly());
     for (int x = 1; x <= 4; ++x) {
         const BaseElement& c = g.At(x, 0);
         EXPECT_EQ(c.para4, 1) << x;

@@ -52,7 +52,7 @@ ElementRuleTable LiquidsOnly() {
 void RunFrames(TestGrid& g, int frames, const ElementRuleTable& rules = ElementRules()) {
     for (int f = 0; f < frames; ++f) {
         g.job.rdNumber = 1 + (f * 7919) % 99999;
-        g.job.Execute(rules);
+        g.Execute(rules);
     }
 }
 

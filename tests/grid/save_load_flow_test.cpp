@@ -40,7 +40,7 @@ protected:
     }
     std::vector<BaseElement> NonAir() const {
         std::vector<BaseElement> out;
-        for (const BaseElement& cell : grid->arrayTiles)
+        for (const BaseElement& cell : grid->cells.Records())
             if (cell.elementType != E::air) out.push_back(cell);
         return out;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <vector>
 
 #include "grid/sim/base_element.h"
 #include "grid/sim/tranformation_tile_job.h"
@@ -49,6 +50,8 @@ inline ::testing::AssertionResult SpriteSlotsHold(const BaseElement* tiles, int 
 }
 
 inline ::testing::AssertionResult SpriteSlotsHold(const TranformationTileJob& job) {
-    return SpriteSlotsHold(job.arrayTiles, job.width, job.height, job.indexObjectScreenLayeer, job.posXobjects,
+    std::vector<BaseElement> records(static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height));
+    for (std::size_t i = 0; i < records.size(); ++i) records[i] = job.Get(static_cast<int>(i));
+    return SpriteSlotsHold(records.data(), job.width, job.height, job.indexObjectScreenLayeer, job.posXobjects,
                            job.posYobjects);
 }

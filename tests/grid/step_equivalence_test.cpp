@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "grid/sim/apply_color_job.h"
 #include "grid/sim/base_element.h"
+#include "grid/sim/grid_cells.h"
 #include "grid/sim/sample_scenes.h"
 #include "grid/sim/tranformation_tile_job.h"
 #include "grid/sim/xorshift.h"
@@ -30,7 +32,8 @@ constexpr int kSlots = TranformationTileJob::kSpriteSlotCount;
 constexpr int kPaletteSize = 64;
 constexpr int kPalettes = 33;
 
-// What one step reads and writes besides the palettes: the cells and the sprite slots.
+// What one step reads and writes besides the palettes: the cells and the sprite slots. The game's
+// step works on planes: its records are scattered into them before each step and gathered after.
 struct StepState {
     std::vector<BaseElement> tiles;
     std::array<bool, kSlots> alive{};
@@ -68,6 +71,8 @@ public:
         Wire(fastJob_, fast_);
         Wire(referenceJob_, reference_);
         pixels_.resize(fast_.tiles.size());
+        fastCells_.Assign(width, height);
+        fastJob_.Attach(fastCells_);
     }
 
     StepState& Fast() { return fast_; }
@@ -77,7 +82,9 @@ public:
     void Step(int rdNumber) {
         fastJob_.rdNumber = rdNumber;
         referenceJob_.rdNumber = rdNumber;
+        fastCells_.SetRecords(fast_.tiles);
         fastJob_.Execute();
+        fast_.tiles = fastCells_.Records();
         referenceJob_.Execute();
     }
 
@@ -131,7 +138,7 @@ public:
                     << fast_.posY[k] << ") vs reference " << reference_.alive[k] << " at (" << reference_.posX[k]
                     << ", " << reference_.posY[k] << "); ";
         }
-        const ApplyColor32TileJob copy{pixels_.data(), fast_.tiles.data(), static_cast<int>(pixels_.size())};
+        const ApplyColor32TileJob copy{pixels_.data(), fastCells_.Colors(), static_cast<int>(pixels_.size())};
         copy.Execute();
         for (std::size_t i = 0; i < pixels_.size(); ++i) {
             const RGBA32 p = pixels_[i], c = reference_.tiles[i].color;
@@ -147,7 +154,7 @@ public:
 private:
     template <class Job>
     void Wire(Job& job, StepState& state) {
-        job.arrayTiles = state.tiles.data();
+        if constexpr (std::is_same_v<Job, reference_step::TranformationTileJob>) job.arrayTiles = state.tiles.data();
         job.nearbyIndexs = kNearbyIndexsGravityDown.data();
         job.indexAroundTiles = kIndexAroundTiles.data();
         job.width = width_;
@@ -167,6 +174,7 @@ private:
     std::vector<int> shuffle_;
     std::array<std::array<RGBA32, kPaletteSize>, kPalettes> colors_{};
     StepState fast_, reference_;
+    GridCells fastCells_;
     TranformationTileJob fastJob_;
     reference_step::TranformationTileJob referenceJob_;
     std::vector<RGBA32> pixels_;

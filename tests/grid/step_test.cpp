@@ -12,6 +12,7 @@
 
 #include "grid/sim/apply_color_job.h"
 #include "grid/sim/base_element.h"
+#include "tests/grid/mirrored_cells.h"
 #include "grid/sim/element_rules.h"
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/tranformation_tile_job.h"
@@ -39,12 +40,12 @@ class TestGrid {
 public:
     TestGrid(int width, int height)
         : width_(width), height_(height),
-          tiles_(static_cast<std::size_t>(width > 0 && height > 0 ? width * height : 0)),
-          shuffle_(tiles_.size()) {
+          mirror_(width, height), shuffle_(static_cast<std::size_t>(mirror_.Cells().Size())) {
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) Put(x, y, ET::air);
         std::iota(shuffle_.begin(), shuffle_.end(), 0);
-        job.arrayTiles = tiles_.data();
+        job.Attach(mirror_.Cells());
+        mirror_.Sync();
         job.nearbyIndexs = kNearbyIndexsGravityDown.data();
         job.indexAroundTiles = kIndexAroundTiles.data();
         job.width = width;
@@ -61,7 +62,7 @@ public:
     TestGrid& operator=(const TestGrid&) = delete;
 
     int Index(int x, int y) const { return x + y * width_; }
-    BaseElement& At(int x, int y) { return tiles_[static_cast<std::size_t>(Index(x, y))]; }
+    BaseElement& At(int x, int y) { return mirror_.Cell(Index(x, y)); }
     // A fresh record of `type` at (x, y), as the grid manager creates cells.
     BaseElement& Put(int x, int y, ET type) {
         BaseElement& c = At(x, y);
@@ -73,8 +74,18 @@ public:
     BaseElement& PutAround(int x, int y, int k, ET type) {
         return Put(x + kIndexAroundTiles[k].x, y + kIndexAroundTiles[k].y, type);
     }
-    Visit VisitAt(int x, int y, XorShift32 R = XorShift32::FromSeed(1)) { return Visit(job, Index(x, y), R); }
-    std::vector<BaseElement>& Tiles() { return tiles_; }
+    Visit VisitAt(int x, int y, XorShift32 R = XorShift32::FromSeed(1)) {
+        mirror_.BeforeVisit();
+        return Visit(job, Index(x, y), R);
+    }
+    // One step with the given rules (the game's by default).
+    void Execute(const ElementRuleTable& rules = ElementRules()) {
+        mirror_.BeforeStep();
+        job.Execute(rules);
+    }
+    std::vector<BaseElement>& Tiles() { return mirror_.Tiles(); }
+    GridCells& Cells() { return mirror_.Cells(); }
+    void SyncPlanes() { mirror_.Sync(); }
     std::vector<int>& Shuffle() { return shuffle_; }
     std::array<bool, 32>& Flags() { return flags_; }
     std::array<int, 32>& PosX() { return posX_; }
@@ -85,7 +96,7 @@ public:
 
 private:
     int width_, height_;
-    std::vector<BaseElement> tiles_;
+    MirroredCells mirror_;
     std::vector<int> shuffle_;
     std::array<bool, 32> flags_{};
     std::array<int, 32> posX_{}, posY_{};
@@ -142,15 +153,18 @@ TEST_P(StepOrder, VisitsTheRotatedPermutationWithAFreshSourcePerVisitAndSkipsAir
     TestGrid grid(3, 2);
     for (int i = 0; i < 6; ++i) grid.Put(i % 3, i / 3, ET::sand);
     grid.Put(2, 0, ET::air);                                     // index 2
-    grid.At(2, 1).elementType = static_cast<ET>(71);             // index 5: not an element
-    grid.At(0, 1).elementType = static_cast<ET>(-4);             // index 3: not an element
+    // A record naming no element cannot be stored; these are damaged bytes of the type plane.
+    grid.SyncPlanes();
+    grid.Cells().Hot()[5].type = 71;   // index 5: not an element
+    grid.Cells().Hot()[3].type = 255;  // index 3: not an element
+    grid.SyncPlanes();
     const auto damaged5 = Fields(grid.At(2, 1)), damaged3 = Fields(grid.At(0, 1));
     grid.Shuffle() = {4, 0, 5, 2, 1, 3};
     grid.job.rdNumber = rd;
 
     std::vector<VisitRecord> visits;
     gVisits = &visits;
-    grid.job.Execute(AllRules(RecordVisit));
+    grid.Execute(AllRules(RecordVisit));
     gVisits = nullptr;
 
     std::vector<VisitRecord> expected;
@@ -184,7 +198,7 @@ TEST(StepFrame, AnEntryOutsideThePermutationRangeStillNamesACellOfTheGrid) {
     grid.job.rdNumber = 3;
     std::vector<VisitRecord> visits;
     gVisits = &visits;
-    grid.job.Execute(AllRules(RecordVisit));
+    grid.Execute(AllRules(RecordVisit));
     gVisits = nullptr;
     ASSERT_EQ(visits.size(), 4u);
     EXPECT_EQ(visits[0].index, 0);  // (3 - 7) mod 4
@@ -274,9 +288,9 @@ TEST(StepFrame, SameGridPermutationAndRandomNumberGiveIdenticalCells) {
     for (int frame = 0; frame < 6; ++frame) {
         a.job.rdNumber = b.job.rdNumber = 1000 + frame;
         c.job.rdNumber = 2000 + frame;
-        a.job.Execute(rules);
-        b.job.Execute(rules);
-        c.job.Execute(rules);
+        a.Execute(rules);
+        b.Execute(rules);
+        c.Execute(rules);
     }
     int differentFromC = 0;
     for (std::size_t i = 0; i < a.Tiles().size(); ++i) {
@@ -300,8 +314,9 @@ constexpr ET kBuiltElements[] = {
 // The colour buffer the grid manager would upload from these cells.
 std::vector<RGBA32> Pixels(std::vector<BaseElement>& cells) {
     const int n = static_cast<int>(cells.size());
-    std::vector<RGBA32> pixels(cells.size());
-    ApplyColor32TileJob{pixels.data(), cells.data(), n}.Execute(0, n);
+    std::vector<RGBA32> colors(cells.size()), pixels(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) colors[i] = cells[i].color;
+    ApplyColor32TileJob{pixels.data(), colors.data(), n}.Execute(0, n);
     return pixels;
 }
 
@@ -329,9 +344,9 @@ TEST(StepFrame, TheGamesRulesStepASeededMixedSceneIdenticallyTwice) {
     for (int frame = 0; frame < frames; ++frame) {
         a.job.rdNumber = b.job.rdNumber = 1 + (frame * 7919) % 99999;
         c.job.rdNumber = 1 + (frame * 7919 + 4099) % 99999;
-        a.job.Execute();
-        b.job.Execute();
-        c.job.Execute();
+        a.Execute();
+        b.Execute();
+        c.Execute();
     }
     int changed = 0, differentFromC = 0;
     for (std::size_t i = 0; i < a.Tiles().size(); ++i) {
@@ -368,7 +383,7 @@ TEST(StepFrame, AirIsNeverVisitedAndDiamondAndBrickNeverChange) {
     gVisits = &visits;
     for (int frame = 1; frame <= 10; ++frame) {
         grid.job.rdNumber = frame * 7919;
-        grid.job.Execute(rules);
+        grid.Execute(rules);
     }
     gVisits = nullptr;
     ASSERT_FALSE(visits.empty());
@@ -405,7 +420,7 @@ TEST_P(SameFrameRefall, AGrainMovedToALaterSlotFallsAgainAndOneMovedToAnEarlierS
     rules[static_cast<std::size_t>(ET::sand)] = FallOnly;
     std::vector<VisitRecord> visits;
     gVisits = &visits;
-    grid.job.Execute(rules);
+    grid.Execute(rules);
     gVisits = nullptr;
     EXPECT_EQ(grid.At(0, c.finalY).elementType, ET::sand);
     EXPECT_EQ(grid.At(0, c.finalY).y, c.finalY);
@@ -640,7 +655,7 @@ TEST(StepPrimitives, RowScanSearchesTheWholeFirstSideBeforeTheOther) {
     }
 }
 
-bool StopAtLava(const BaseElement&, const BaseElement& candidate) { return candidate.elementType == ET::lava; }
+bool StopAtLava(const BaseElement&, const HotCell& candidate, const ColdCell&) { return candidate.Type() == ET::lava; }
 
 TEST(StepPrimitives, RowScanFirstSideWalkStopsAtSolidDenserOutsideOrTheElementsStop) {
     constexpr int w = 16;
@@ -728,8 +743,8 @@ TEST(StepPrimitives, RowScanPreconditions) {
     }
 }
 
-bool StopAtDrySoil(const BaseElement&, const BaseElement& candidate) {
-    return candidate.elementType == ET::soil && candidate.para3 == 0;
+bool StopAtDrySoil(const BaseElement&, const HotCell& candidate, const ColdCell& candidateCold) {
+    return candidate.Type() == ET::soil && candidateCold.para3 == 0;
 }
 
 TEST(StepPrimitives, RowScanWithoutPreconditionsUsesOnlyTheWalks) {
@@ -971,14 +986,14 @@ TEST(StepPrimitives, PeekingLooksAtTheStateWithoutDrawing) {
 TEST(ApplyColorJob, CopiesEveryCellColourInBatchesAndNothingBeyond) {
     constexpr int n = 200;
     constexpr std::size_t count = n;
-    std::vector<BaseElement> cells(count);
-    for (std::size_t i = 0; i < count; ++i) cells[i].color = RGBA32{static_cast<std::uint8_t>(i), 1, 2, 3};
+    std::vector<RGBA32> colors(count);
+    for (std::size_t i = 0; i < count; ++i) colors[i] = RGBA32{static_cast<std::uint8_t>(i), 1, 2, 3};
     std::vector<RGBA32> pixels(n + 1, RGBA32{9, 9, 9, 9});
-    ApplyColor32TileJob job{pixels.data(), cells.data(), n};
-    for (int begin = 0; begin < n + ApplyColor32TileJob::kBatchSize; begin += ApplyColor32TileJob::kBatchSize)
-        job.Execute(begin, begin + ApplyColor32TileJob::kBatchSize);
+    ApplyColor32TileJob job{pixels.data(), colors.data(), n};
+    constexpr int kBatch = 64;  // ranges that start and end inside the plane
+    for (int begin = 0; begin < n + kBatch; begin += kBatch) job.Execute(begin, begin + kBatch);
     job.Execute(-10, 0);
-    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(pixels[i], cells[i].color);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(pixels[i], colors[i]);
     EXPECT_EQ(pixels[n], (RGBA32{9, 9, 9, 9}));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/sim/base_element.h"
+#include "tests/grid/mirrored_cells.h"
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/tranformation_tile_job.h"
 #include "grid/sim/xorshift.h"
@@ -20,12 +21,12 @@ public:
 
     TestGrid(int width, int height)
         : width_(width), height_(height),
-          tiles_(static_cast<std::size_t>(width > 0 && height > 0 ? width * height : 0)),
-          shuffle_(tiles_.size()) {
+          mirror_(width, height), shuffle_(static_cast<std::size_t>(mirror_.Cells().Size())) {
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) Put(x, y, ElementType::air);
         std::iota(shuffle_.begin(), shuffle_.end(), 0);
-        job.arrayTiles = tiles_.data();
+        job.Attach(mirror_.Cells());
+        mirror_.Sync();
         job.nearbyIndexs = kNearbyIndexsGravityDown.data();
         job.indexAroundTiles = kIndexAroundTiles.data();
         job.width = width;
@@ -48,7 +49,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Index(int x, int y) const { return x + y * width_; }
-    BaseElement& At(int x, int y) { return tiles_[static_cast<std::size_t>(Index(x, y))]; }
+    BaseElement& At(int x, int y) { return mirror_.Cell(Index(x, y)); }
     // A fresh record of `type` at (x, y), as the grid manager creates cells.
     BaseElement& Put(int x, int y, ElementType type) {
         BaseElement& c = At(x, y);
@@ -61,18 +62,27 @@ public:
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) Put(x, y, type);
     }
-    int Count(ElementType type) const {
+    int Count(ElementType type) {
         int n = 0;
-        for (auto& c : tiles_) n += c.elementType == type;
+        for (auto& c : mirror_.Tiles()) n += c.elementType == type;
         return n;
     }
-    Visit VisitAt(int x, int y, XorShift32 R = XorShift32::FromSeed(1)) { return Visit(job, Index(x, y), R); }
+    Visit VisitAt(int x, int y, XorShift32 R = XorShift32::FromSeed(1)) {
+        mirror_.BeforeVisit();
+        return Visit(job, Index(x, y), R);
+    }
+    // One step with the given rules (the game's by default).
+    void Execute(const ElementRuleTable& rules = ElementRules()) {
+        mirror_.BeforeStep();
+        job.Execute(rules);
+    }
     // One whole step of the grid with the game's rules.
     void Step(int rdNumber) {
         job.rdNumber = rdNumber;
-        job.Execute();
+        Execute();
     }
-    std::vector<BaseElement>& Tiles() { return tiles_; }
+    std::vector<BaseElement>& Tiles() { return mirror_.Tiles(); }
+    GridCells& Cells() { return mirror_.Cells(); }
     std::vector<int>& Shuffle() { return shuffle_; }
     std::array<bool, 30>& Flags() { return flags_; }
 
@@ -80,7 +90,7 @@ public:
 
 private:
     int width_, height_;
-    std::vector<BaseElement> tiles_;
+    MirroredCells mirror_;
     std::vector<int> shuffle_;
     std::array<std::array<RGBA32, kPaletteSize>, 33> palettes_{};
     std::array<bool, 30> flags_{};

@@ -149,6 +149,14 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
             if (hasRule(hot[ahead].type)) {
                 PrefetchLine(cold + ahead);
                 PrefetchLine(colors + ahead);
+                // Most moves test the rows below and above and swap with the cell below, which
+                // then moves whole. The hot lines stay in L2 only while little else passes through.
+                if (ahead >= width) {
+                    PrefetchLine(hot + (ahead - width));
+                    PrefetchLine(cold + (ahead - width));
+                    PrefetchLine(colors + (ahead - width));
+                }
+                if (ahead + width < n) PrefetchLine(hot + (ahead + width));
             }
         }
         const int index = visitIndex(i);

@@ -13,6 +13,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/random.h"
 #include "grid/grid_mgr.h"
+#include "tests/grid/grid_cell_write.h"
 #include "grid/grid_scene.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -127,19 +128,7 @@ protected:
     }
     // The cell at (x, y) as a record; what the caller changes in it is stored when the
     // expression ends.
-    struct CellWrite : BaseElement {
-        GridMgr* grid;
-        int cx, cy;
-        CellWrite(GridMgr* g, int x, int y, const BaseElement& c) : BaseElement(c), grid(g), cx(x), cy(y) {}
-        CellWrite(const CellWrite&) = delete;
-        CellWrite& operator=(const CellWrite&) = delete;
-        ~CellWrite() { grid->SetTile(cx, cy, *this); }
-    };
-    CellWrite Cell(int x, int y) {
-        const std::optional<BaseElement> c = grid->TileAt(x, y);
-        EXPECT_TRUE(c.has_value()) << x << "," << y;
-        return CellWrite(grid, x, y, c.value_or(BaseElement{}));
-    }
+    GridCellWrite Cell(int x, int y) { return WriteCell(grid, x, y); }
     // A cell of an element with a sprite slot, as a placer leaves it.
     void PutSlotCell(int x, int y, E e, int slot) {
         grid->ChangeTileElement(x, y, e);

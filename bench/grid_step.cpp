@@ -254,7 +254,7 @@ void BM_StepMovingPrimitives(benchmark::State& state) {
 void BM_ColorCopy(benchmark::State& state) {
     SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), SampleScene::Mixed);
     std::vector<RGBA32> pixels(static_cast<std::size_t>(grid.Cells()));
-    const ApplyColor32TileJob copy{pixels.data(), grid.Planes().Colors(), grid.Cells()};
+    const ApplyColor32TileJob copy{pixels.data(), grid.Planes().Cold(), grid.Cells()};
     TimeEachIteration(
         state, grid.Cells(), [] {},
         [&] {

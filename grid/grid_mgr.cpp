@@ -515,8 +515,8 @@ void GridMgr::ApplyColors() {
     if (!mainTexture2D) return;
     if (maxTile > 0 && textureColors && cells.Size() == maxTile &&
         mainTexture2D->ByteSize() == static_cast<std::size_t>(maxTile) * sizeof(RGBA32)) {
-        // The colour plane has the texture's pixel layout: one copy of the whole plane.
-        ApplyColor32TileJob{textureColors, cells.Colors(), maxTile}.Execute();
+        // Each cell's cold line holds its colour in the texture's pixel layout: one gather pass.
+        ApplyColor32TileJob{textureColors, cells.Cold(), maxTile}.Execute();
     }
     mainTexture2D->Apply();
 }

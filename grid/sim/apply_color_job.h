@@ -1,7 +1,9 @@
 #pragma once
-// The colour copy: writes the grid's colour plane into the grid texture's memory, pixel i from
-// cell i. Both are RGBA 8 bits per channel, so a range is one memcpy.
+// The colour copy: writes each cell's colour into the grid texture's memory, pixel i from cell i.
+// The colour sits in the cell's cold line (ColdCell::color) in the texture's pixel layout, RGBA
+// 8 bits per channel, so the copy gathers one 4-byte word from every line.
 
+#include "grid/sim/grid_cells.h"
 #include "grid/sim/rgba32.h"
 
 static_assert(sizeof(RGBA32) == 4, "a texture pixel is 4 bytes, RGBA");
@@ -11,7 +13,7 @@ struct ApplyColor32TileJob {
     static constexpr int kBatchSize = 4096;
 
     RGBA32* texturePixels = nullptr;    // length pixels; pixel i is cell i
-    const RGBA32* colors = nullptr;     // the colour plane, length cells
+    const ColdCell* cold = nullptr;     // the cold plane, length cells
     int length = 0;                     // cells (and pixels) to copy
 
     // Copies the cells begin .. end - 1 (clamped to 0 .. length).

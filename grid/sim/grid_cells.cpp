@@ -10,19 +10,18 @@ void GridCells::Assign(int width, int height) {
     const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     hot_.assign(n, HotCell{});
     cold_.assign(n, ColdCell{});
-    colors_.assign(n, RGBA32{});
 }
 
 BaseElement GridCells::Get(int index) const {
     if (!Contains(index)) return BaseElement{};
     const auto i = static_cast<std::size_t>(index);
-    return GatherCell(hot_[i], cold_[i], colors_[i], index % width_, index / width_);
+    return GatherCell(hot_[i], cold_[i], index % width_, index / width_);
 }
 
 bool GridCells::Set(int index, const BaseElement& cell) {
     if (!Contains(index) || !IsStorable(cell)) return false;
     const auto i = static_cast<std::size_t>(index);
-    ScatterCell(cell, hot_[i], cold_[i], colors_[i]);
+    ScatterCell(cell, hot_[i], cold_[i]);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The grid's cells stored as planes: a hot plane of 8 bytes a cell with what neighbour tests read
-// (element, substance state, the burning and corrodible flags, density), the colour plane (one
-// RGBA32 a cell, the texture's pixel layout), and a cold plane with the counters only a visited
-// cell or a rule that replaces a neighbour touches. A cell's column and row are its index's.
+// (element, substance state, the burning and corrodible flags, density), and a cold plane of one
+// cache line a cell with the colour (in the texture's pixel layout), temperature and the counters,
+// which only a visited cell, the cell it swaps with or a rule that replaces a neighbour touches.
+// A cell's column and row are its index's.
 // BaseElement stays the value every caller outside the step works with: Get gathers one record,
 // Set scatters one.
 
@@ -33,15 +34,18 @@ struct HotCell {
 };
 static_assert(sizeof(HotCell) == 8);
 
-// The rest of a record, on one cache line of its own.
+// The rest of a record, on one cache line of its own: a visit and a swap touch a cell's hot and
+// cold lines only. The colour copy gathers `color` from every line.
 struct alignas(64) ColdCell {
     std::int32_t temperature;
     std::int32_t thermalConductivity;
     std::int32_t rdSeed;
     std::int32_t para0, para1, para2, para3, para4, para5, para6, para7, para8;
     std::int32_t paraConductivity;
+    RGBA32 color;
 };
 static_assert(sizeof(ColdCell) == 64);
+static_assert(sizeof(RGBA32) == 4 && alignof(RGBA32) <= 4);
 
 // The element and state counts fit the hot plane's bytes.
 static_assert(EnumCount<ElementType> <= 256 && EnumCount<SubstanceState> <= 256);
@@ -50,14 +54,14 @@ static_assert(EnumCount<ElementType> <= 256 && EnumCount<SubstanceState> <= 256)
 inline bool IsStorable(const BaseElement& e) { return IsEnumDefined(e.elementType) && IsEnumDefined(e.substanceState); }
 
 // One record from its plane entries, at column x and row y.
-inline BaseElement GatherCell(const HotCell& h, const ColdCell& c, RGBA32 color, int x, int y) {
+inline BaseElement GatherCell(const HotCell& h, const ColdCell& c, int x, int y) {
     BaseElement e;
     std::memset(&e, 0, sizeof e);  // padding bytes too: gathered records compare byte for byte
     e.x = x;
     e.y = y;
     e.elementType = h.Type();
     e.substanceState = h.State();
-    e.color = color;
+    e.color = c.color;
     e.density = h.density;
     e.temperature = c.temperature;
     e.thermalConductivity = c.thermalConductivity;
@@ -85,9 +89,9 @@ inline HotCell HotOf(const BaseElement& e) {
 }
 
 // Writes a storable record into its plane entries (x and y are not stored).
-inline void ScatterCell(const BaseElement& e, HotCell& h, ColdCell& c, RGBA32& color) {
+inline void ScatterCell(const BaseElement& e, HotCell& h, ColdCell& c) {
     h = HotOf(e);
-    color = e.color;
+    c.color = e.color;
     c.temperature = e.temperature;
     c.thermalConductivity = e.thermalConductivity;
     c.rdSeed = e.rdSeed;
@@ -133,13 +137,10 @@ public:
     const HotCell* Hot() const { return hot_.data(); }
     ColdCell* Cold() { return cold_.data(); }
     const ColdCell* Cold() const { return cold_.data(); }
-    RGBA32* Colors() { return colors_.data(); }
-    const RGBA32* Colors() const { return colors_.data(); }
 
 private:
     int width_ = 0;
     int height_ = 0;
     std::vector<HotCell> hot_;
     std::vector<ColdCell> cold_;
-    std::vector<RGBA32> colors_;
 };

@@ -148,7 +148,7 @@ void NuclearBlast(Visit& v) {
             t.para1 = 0;
         }
         h.type = static_cast<std::uint8_t>(ET::simpleColor);
-        job.colors[i] = flash;
+        t.color = flash;
         t.para0 = NuclearBombConfig::TimeExplosion;
     }
     v.Reread();

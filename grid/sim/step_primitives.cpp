@@ -42,7 +42,6 @@ void Visit::SwapWith(const Slot& target) {
     if (at != index) {
         job.hot[index] = job.hot[at];
         job.cold[index] = job.cold[at];
-        job.colors[index] = job.colors[at];
     }
     job.Put(at, cell);
     writeBackPending = false;  // the copy is stored where the cell now is

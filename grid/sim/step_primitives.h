@@ -108,10 +108,10 @@ struct Visit {
         if (at == index) StorePendingWriteBack();
         return job.cold[at];
     }
-    // The colour entry at an array index.
+    // The colour at an array index (kept in the cold entry).
     RGBA32& ColorAt(int at) const {
         if (at == index) StorePendingWriteBack();
-        return job.colors[at];
+        return job.cold[at].color;
     }
     // The whole record at an array index, gathered from the planes, and its store.
     BaseElement LoadAt(int at) const {

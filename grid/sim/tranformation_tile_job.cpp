@@ -91,7 +91,7 @@ constexpr ElementRuleTable kElementRules = MakeElementRules();
 constexpr std::int32_t kLastElement = EnumCount<ElementType> - 1;
 
 // How many visits ahead a later visit's hot entry is fetched, and (when it will run a rule) its
-// cold record and colour.
+// cold record.
 constexpr int kHotDistance = 64;
 constexpr int kColdDistance = 24;
 
@@ -115,7 +115,7 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
     if (width <= 0 || height <= 0) return;
     const std::int64_t cells = static_cast<std::int64_t>(width) * height;
     if (cells > INT_MAX) return;
-    if (hot == nullptr || cold == nullptr || colors == nullptr || shuffleIndexs == nullptr || nearbyIndexs == nullptr ||
+    if (hot == nullptr || cold == nullptr || shuffleIndexs == nullptr || nearbyIndexs == nullptr ||
         indexAroundTiles == nullptr)
         return;
     const int n = static_cast<int>(cells);
@@ -141,20 +141,18 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
     for (int i = 0; i < n; ++i) {
         // The order is random over the whole array. The hot plane (8 bytes a cell) of a phone grid
         // fits the L2 cache, so neighbour tests mostly hit; a later visit's hot entry is asked for
-        // far ahead, and nearer, when that cell will run a rule, its cold record and colour. Air
-        // touches nothing but its hot entry.
+        // far ahead, and nearer, when that cell will run a rule, its cold record (colour included).
+        // Air touches nothing but its hot entry.
         if (i + kHotDistance < n) PrefetchLine(hot + visitIndex(i + kHotDistance));
         if (i + kColdDistance < n) {
             const int ahead = visitIndex(i + kColdDistance);
             if (hasRule(hot[ahead].type)) {
                 PrefetchLine(cold + ahead);
-                PrefetchLine(colors + ahead);
                 // Most moves test the rows below and above and swap with the cell below, which
                 // then moves whole. The hot lines stay in L2 only while little else passes through.
                 if (ahead >= width) {
                     PrefetchLine(hot + (ahead - width));
                     PrefetchLine(cold + (ahead - width));
-                    PrefetchLine(colors + (ahead - width));
                 }
                 if (ahead + width < n) PrefetchLine(hot + (ahead + width));
             }

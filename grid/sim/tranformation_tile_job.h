@@ -41,7 +41,6 @@ struct TranformationTileJob {
     // The planes of width * height cells, (x, y) at x + y * width (see GridCells).
     HotCell* hot = nullptr;
     ColdCell* cold = nullptr;
-    RGBA32* colors = nullptr;
     const glm::ivec2* nearbyIndexs = nullptr;      // 8 offsets, indexed by GravityDirection
     int width = 0;
     int height = 0;
@@ -63,15 +62,14 @@ struct TranformationTileJob {
     void Attach(GridCells& cells) {
         hot = cells.Hot();
         cold = cells.Cold();
-        colors = cells.Colors();
         width = cells.Width();
         height = cells.Height();
     }
     // The record at an index of the grid (gathered from the planes), and its store.
     BaseElement Get(int at) const {
-        return GatherCell(hot[at], cold[at], colors[at], width > 0 ? at % width : 0, width > 0 ? at / width : 0);
+        return GatherCell(hot[at], cold[at], width > 0 ? at % width : 0, width > 0 ? at / width : 0);
     }
-    void Put(int at, const BaseElement& cell) { ScatterCell(cell, hot[at], cold[at], colors[at]); }
+    void Put(int at, const BaseElement& cell) { ScatterCell(cell, hot[at], cold[at]); }
 
     // One step of the whole grid with the element rules of the game.
     void Execute();

@@ -49,7 +49,7 @@ TEST(GridCells, SetThenGetGivesEveryFieldBackAtTheSlotsPosition) {
     EXPECT_EQ(h.density, -2147483647 + 3);
     EXPECT_TRUE(h.IsFire());
     EXPECT_FALSE(h.IsCanCorrode());
-    EXPECT_EQ(cells.Colors()[3], (RGBA32{3, 2, 3, 4}));
+    EXPECT_EQ(cells.Cold()[3].color, (RGBA32{3, 2, 3, 4}));
 }
 
 TEST(GridCells, RecordsOutsideTheEnumerationsAndSlotsOutsideTheGridAreRefused) {

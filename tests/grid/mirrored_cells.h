@@ -58,7 +58,6 @@ public:
         const auto n = static_cast<std::size_t>(cells_.Size());
         hotSeen_.assign(cells_.Hot(), cells_.Hot() + n);
         coldSeen_.assign(cells_.Cold(), cells_.Cold() + n);
-        colorsSeen_.assign(cells_.Colors(), cells_.Colors() + n);
     }
 
 private:
@@ -81,7 +80,6 @@ private:
         const auto n = static_cast<std::size_t>(cells_.Size());
         if (hotSeen_.size() != n) return true;
         return std::memcmp(hotSeen_.data(), cells_.Hot(), n * sizeof(HotCell)) != 0 ||
-               std::memcmp(colorsSeen_.data(), cells_.Colors(), n * sizeof(RGBA32)) != 0 ||
                std::memcmp(coldSeen_.data(), cells_.Cold(), n * sizeof(ColdCell)) != 0;
     }
 
@@ -90,7 +88,6 @@ private:
     std::vector<BaseElement> synced_;  // each record as both sides last agreed on it
     std::vector<HotCell> hotSeen_;     // the planes as the last sync left them
     std::vector<ColdCell> coldSeen_;
-    std::vector<RGBA32> colorsSeen_;
     bool stepped_ = false;
     bool visitOut_ = false;
 };

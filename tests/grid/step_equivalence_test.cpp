@@ -138,7 +138,7 @@ public:
                     << fast_.posY[k] << ") vs reference " << reference_.alive[k] << " at (" << reference_.posX[k]
                     << ", " << reference_.posY[k] << "); ";
         }
-        const ApplyColor32TileJob copy{pixels_.data(), fastCells_.Colors(), static_cast<int>(pixels_.size())};
+        const ApplyColor32TileJob copy{pixels_.data(), fastCells_.Cold(), static_cast<int>(pixels_.size())};
         copy.Execute();
         for (std::size_t i = 0; i < pixels_.size(); ++i) {
             const RGBA32 p = pixels_[i], c = reference_.tiles[i].color;

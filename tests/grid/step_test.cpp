@@ -314,9 +314,10 @@ constexpr ET kBuiltElements[] = {
 // The colour buffer the grid manager would upload from these cells.
 std::vector<RGBA32> Pixels(std::vector<BaseElement>& cells) {
     const int n = static_cast<int>(cells.size());
-    std::vector<RGBA32> colors(cells.size()), pixels(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) colors[i] = cells[i].color;
-    ApplyColor32TileJob{pixels.data(), colors.data(), n}.Execute(0, n);
+    std::vector<ColdCell> cold(cells.size());
+    std::vector<RGBA32> pixels(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) cold[i].color = cells[i].color;
+    ApplyColor32TileJob{pixels.data(), cold.data(), n}.Execute(0, n);
     return pixels;
 }
 
@@ -986,14 +987,18 @@ TEST(StepPrimitives, PeekingLooksAtTheStateWithoutDrawing) {
 TEST(ApplyColorJob, CopiesEveryCellColourInBatchesAndNothingBeyond) {
     constexpr int n = 200;
     constexpr std::size_t count = n;
-    std::vector<RGBA32> colors(count);
-    for (std::size_t i = 0; i < count; ++i) colors[i] = RGBA32{static_cast<std::uint8_t>(i), 1, 2, 3};
+    // Every cold line filled, so a copy that took a neighbouring field in place of the colour shows.
+    std::vector<ColdCell> cold(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memset(&cold[i], 0x5a, sizeof(ColdCell));
+        cold[i].color = RGBA32{static_cast<std::uint8_t>(i), 1, 2, 3};
+    }
     std::vector<RGBA32> pixels(n + 1, RGBA32{9, 9, 9, 9});
-    ApplyColor32TileJob job{pixels.data(), colors.data(), n};
+    ApplyColor32TileJob job{pixels.data(), cold.data(), n};
     constexpr int kBatch = 64;  // ranges that start and end inside the plane
     for (int begin = 0; begin < n + kBatch; begin += kBatch) job.Execute(begin, begin + kBatch);
     job.Execute(-10, 0);
-    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(pixels[i], colors[i]);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(pixels[i], cold[i].color);
     EXPECT_EQ(pixels[n], (RGBA32{9, 9, 9, 9}));
 }
 

@@ -250,7 +250,7 @@ void BM_StepMovingPrimitives(benchmark::State& state) {
     TimeStep(state, &rules);
 }
 
-// The colour copy over the whole grid, in batches of kBatchSize on one thread.
+// The colour copy over the whole grid, in one pass on one thread as the grid manager runs it.
 void BM_ColorCopy(benchmark::State& state) {
     SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), SampleScene::Mixed);
     std::vector<RGBA32> pixels(static_cast<std::size_t>(grid.Cells()));
@@ -258,8 +258,7 @@ void BM_ColorCopy(benchmark::State& state) {
     TimeEachIteration(
         state, grid.Cells(), [] {},
         [&] {
-            for (int begin = 0; begin < copy.length; begin += ApplyColor32TileJob::kBatchSize)
-                copy.Execute(begin, begin + ApplyColor32TileJob::kBatchSize);
+            copy.Execute();
             benchmark::DoNotOptimize(pixels.data());
         });
 }

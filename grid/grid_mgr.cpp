@@ -165,18 +165,22 @@ void GridMgr::BackToHome() {
 
 // ------------------------------------------------------------------ cells
 
-std::optional<BaseElement> GridMgr::TileAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= grid_width || y >= grid_height || grid_width != cells.Width()) return std::nullopt;
+int GridMgr::CellIndex(int x, int y) const {
+    if (x < 0 || y < 0 || x >= grid_width || y >= grid_height || grid_width != cells.Width()) return -1;
     const std::int64_t index = static_cast<std::int64_t>(x) + static_cast<std::int64_t>(y) * grid_width;
-    if (index >= cells.Size()) return std::nullopt;
-    return cells.Get(static_cast<int>(index));
+    return index < cells.Size() ? static_cast<int>(index) : -1;
+}
+
+std::optional<BaseElement> GridMgr::TileAt(int x, int y) const {
+    const int index = CellIndex(x, y);
+    if (index < 0) return std::nullopt;
+    return cells.Get(index);
 }
 
 bool GridMgr::SetTile(int x, int y, const BaseElement& cell) {
-    if (x < 0 || y < 0 || x >= grid_width || y >= grid_height || grid_width != cells.Width()) return false;
-    const std::int64_t index = static_cast<std::int64_t>(x) + static_cast<std::int64_t>(y) * grid_width;
-    if (index >= cells.Size()) return false;
-    if (cells.Set(static_cast<int>(index), cell)) return true;
+    const int index = CellIndex(x, y);
+    if (index < 0) return false;
+    if (cells.Set(index, cell)) return true;
     Log::Error("GridMgr: cell (" + std::to_string(x) + ", " + std::to_string(y) + ") not stored: element " +
                std::to_string(static_cast<int>(cell.elementType)) + " or state " +
                std::to_string(static_cast<int>(cell.substanceState)) + " is not one the grid knows");
@@ -246,7 +250,7 @@ void GridMgr::ChangeTileElement(int x, int y, ElementType _elementType, RGBA32 _
 }
 
 void GridMgr::CreateNewTileElement(int x, int y, ElementType _elementType) {
-    if (!TileAt(x, y)) return;
+    if (CellIndex(x, y) < 0) return;
     BaseElement cell{};
     cell.SetBaseInfo(x, y, _elementType, RandomColorOf(_elementType));
     SetTile(x, y, cell);

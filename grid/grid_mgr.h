@@ -332,6 +332,8 @@ public:
     bool SetTile(int x, int y, const BaseElement& cell);
 
 private:
+    // The index of the cell at (x, y), or -1 outside the grid.
+    int CellIndex(int x, int y) const;
     struct GridSize {
         int width = 0, height = 0;
         float worldWidth = 0, worldHeight = 0;

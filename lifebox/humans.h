@@ -15,10 +15,10 @@
 //   "thunder": ash (while the box has room) and the person leaves; "stone", "boundary" below the
 //   waist: a hop (50 %); "toxic", "virus": taken in, poisoned. A hop is drawn once for each
 //   thing touched in a physics step, however many of the person's colliders touched it (both
-//   feet rest on one spot, so a landing reaches a stone with two feet at once). Then a man who has not mated and
-//   is not poisoned, touching a woman, leaves with her; two old people and a child take their
-//   place (one family per couple: a woman already gone when a second man's contact is delivered
-//   is not touched again).
+//   feet rest on one spot, so a landing reaches a stone with two feet at once). Then a man who
+//   has not mated and is not poisoned, touching a woman, leaves with her; two old people and a
+//   child take their place (one family per couple: a woman already gone when a second man's
+//   contact is delivered is not touched again).
 // - Every timer of a person (the limb tweens, growing up, dying) acts only in the life it was
 //   started for: a pooled person spawned again is never reached by its predecessor's timers.
 

@@ -9,9 +9,6 @@
 static_assert(sizeof(RGBA32) == 4, "a texture pixel is 4 bytes, RGBA");
 
 struct ApplyColor32TileJob {
-    // Indices per batch where the copy is split up.
-    static constexpr int kBatchSize = 4096;
-
     RGBA32* texturePixels = nullptr;    // length pixels; pixel i is cell i
     const ColdCell* cold = nullptr;     // the cold plane, length cells
     int length = 0;                     // cells (and pixels) to copy

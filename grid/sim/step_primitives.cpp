@@ -118,7 +118,7 @@ bool Visit::RowScan(const RowScanOptions& options) {
             const int ni = static_cast<int>(nx + ny * job.width);
             const HotCell& candidate = HotAt(ni);
             if (candidate.State() == SubstanceState::Solid || candidate.density > cell.density) break;
-            if (options.extraStop != nullptr && options.extraStop(cell, candidate, job.cold[ni])) break;
+            if (options.extraStop != nullptr && options.extraStop(cell, candidate, ColdAt(ni))) break;
             if (candidate.density < cell.density) return Slot{static_cast<int>(nx), static_cast<int>(ny), ni};
             px = nx;
             py = ny;

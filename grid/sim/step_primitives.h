@@ -186,13 +186,10 @@ struct Visit {
 
     // ---- moves
     // Lighter: strictly less dense than the visited cell.
-    bool IsLighter(const BaseElement& target) const { return target.density < cell.density; }
     bool IsLighter(const HotCell& target) const { return target.density < cell.density; }
-    static bool IsNotSolid(const BaseElement& target) { return target.substanceState != SubstanceState::Solid; }
     // What a falling or sliding cell may sink into: lighter and not Solid.
-    bool CanSinkInto(const BaseElement& target) const { return IsLighter(target) && IsNotSolid(target); }
     bool CanSinkInto(const HotCell& target) const {
-        return target.density < cell.density && target.State() != SubstanceState::Solid;
+        return IsLighter(target) && target.State() != SubstanceState::Solid;
     }
     bool CanSinkInto(const Slot& target) const { return CanSinkInto(HotAt(target.index)); }
 

@@ -27,6 +27,7 @@
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/tranformation_tile_job.h"
 #include "grid/sim/xorshift.h"
+#include "grid/sim/band_step.h"
 #include "tests/grid/reference_step/tranformation_tile_job.h"
 
 namespace {
@@ -235,6 +236,24 @@ void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
 // The step with the game's rules.
 void BM_Step(benchmark::State& state) { TimeStep(state, nullptr); }
 
+// The game's step on bands of rows over `threads` threads (the caller counted).
+void BM_StepBands(benchmark::State& state) {
+    BandStep bands(static_cast<int>(state.range(3)));
+    const auto scene = static_cast<SampleScene>(state.range(2));
+    SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene);
+    grid.job.bands = &bands;
+    int rd = 1;
+    TimeEachIteration(
+        state, grid.Cells(),
+        [&] {
+            grid.Restore();
+            grid.job.rdNumber = rd;
+            rd = rd % 99999 + 1;
+        },
+        [&] { grid.job.Execute(); }, grid.Occupied());
+    state.SetLabel(SampleSceneName(scene));
+}
+
 // The reference step (the step as first written) on the same scenes, for comparison.
 void BM_ReferenceStep(benchmark::State& state) { TimeStep<reference_step::TranformationTileJob>(state, nullptr); }
 
@@ -270,9 +289,18 @@ void SceneArgs(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
+void BandArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "scene", "threads"});
+    for (auto [w, h] : {std::pair{231, 428}, std::pair{889, 428}})
+        for (SampleScene s : kSampleScenes)
+            for (int threads : {2, 4, 8, 15}) b->Args({w, h, static_cast<int>(s), threads});
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Step)->Apply(SceneArgs);
+BENCHMARK(BM_StepBands)->Apply(BandArgs);
 BENCHMARK(BM_ReferenceStep)->Apply(SceneArgs);
 BENCHMARK(BM_StepVersusReference)->Apply(SceneArgs);
 BENCHMARK(BM_StepFrameOnly)->Apply(SceneArgs);

@@ -1,8 +1,10 @@
 #include "grid/grid_mgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "engine/gfx/camera.h"
@@ -110,6 +112,10 @@ void GridMgr::OnLateUpdate() {
         FillStepJob();
         handleJobTransformTile = engine::Jobs::Schedule([this] { stepJob.Execute(); });
         handleJobTransformTile.Complete();
+        if (bandStep && bandStep->FarReachSeen() && !farReachReported) {
+            farReachReported = true;
+            Log::Error("GridMgr: a rule reached past the rows of its thread; the step runs on one thread from now on");
+        }
         UpdateSpriteSlots();
     }
     // Paused or not, the texture shows the cells as they are now (tools change them while paused).
@@ -451,6 +457,12 @@ void GridMgr::ApplySize(const GridSize& size) {
 void GridMgr::FillStepJob() {
     TranformationTileJob& job = stepJob;
     job.Attach(cells);
+    if (!bandStep) {
+        // Eight threads are about as fast as all fifteen cores of a desktop.
+        constexpr unsigned kMostThreads = 8;
+        bandStep = std::make_unique<BandStep>(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)));
+    }
+    job.bands = bandStep.get();
     auto nearby = dictTileNearby.find(currentGravity);
     job.nearbyIndexs = nearby != dictTileNearby.end() ? nearby->second.data() : kNearbyIndexsGravityDown.data();
     job.width = grid_width;

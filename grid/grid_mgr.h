@@ -19,6 +19,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/routine.h"
 #include "grid/sim/apply_color_job.h"
+#include "grid/sim/band_step.h"
 #include "grid/sim/base_element.h"
 #include "grid/sim/grid_cells.h"
 #include "grid/sim/model_matrix_tile.h"
@@ -357,5 +358,9 @@ private:
     void ApplyColors();
 
     TranformationTileJob stepJob;  // rebuilt before every run
+    // The threads the step runs on (made with the first step), and whether a rule reaching past
+    // them was reported.
+    std::unique_ptr<BandStep> bandStep;
+    bool farReachReported = false;
     GameEvents* subscribedEvents = nullptr;
 };

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "grid/sim/huge_page_allocator.h"
+
 #include "grid/sim/base_element.h"
 #include "grid/sim/rgba32.h"
 #include "shell/enums.h"
@@ -141,6 +143,6 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<HotCell> hot_;
-    std::vector<ColdCell> cold_;
+    std::vector<HotCell, HugePageAllocator<HotCell>> hot_;
+    std::vector<ColdCell, HugePageAllocator<ColdCell>> cold_;
 };

@@ -23,6 +23,10 @@ constexpr std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
 Visit::Visit(TranformationTileJob& job_, int index_, XorShift32 R_)
     : job(job_), cell(job_.Get(index_)), index(index_), R(R_) {}
 
+void Visit::NoteFarReach() const {
+    if (farReach != nullptr) farReach->store(true, std::memory_order_relaxed);
+}
+
 RGBA32 Visit::Pick(const PaletteColor& color) {
     static constexpr Palette kNone{};
     const Palette& palette = color.palette != nullptr ? *color.palette : kNone;

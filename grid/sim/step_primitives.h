@@ -6,6 +6,7 @@
 // source R in the order it needs the numbers. Every neighbour access is bounds-checked; nothing
 // here allocates.
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -69,6 +70,16 @@ struct Visit {
     bool deferWriteBack = false;
     mutable bool writeBackPending = false;
 
+    // The cells the visit may touch, reachFirst .. reachFirst + reachCount - 1 (the whole grid
+    // unless the step runs on bands); touching another raises *farReach.
+    int reachFirst = 0;
+    unsigned reachCount = ~0u;
+    std::atomic<bool>* farReach = nullptr;
+    void CheckReach(int at) const {
+        if (static_cast<unsigned>(at) - static_cast<unsigned>(reachFirst) >= reachCount) NoteFarReach();
+    }
+    void NoteFarReach() const;
+
     // Gathers the cell at `index`; its x, y are the slot's.
     Visit(TranformationTileJob& job, int index, XorShift32 R);
     Visit(TranformationTileJob& job, int index, XorShift32 R, bool deferWriteBack)
@@ -99,26 +110,31 @@ struct Visit {
     // visited slot.
     // The hot entry (element, state, flags, density) at an array index of the grid.
     const HotCell& HotAt(int at) const {
+        CheckReach(at);
         if (at == index) StorePendingWriteBack();
         return job.hot[at];
     }
     // The cold entry (temperature and counters) at an array index; written only by rules that
     // change a neighbour's counters in place.
     ColdCell& ColdAt(int at) const {
+        CheckReach(at);
         if (at == index) StorePendingWriteBack();
         return job.cold[at];
     }
     // The colour at an array index (kept in the cold entry).
     RGBA32& ColorAt(int at) const {
+        CheckReach(at);
         if (at == index) StorePendingWriteBack();
         return job.cold[at].color;
     }
     // The whole record at an array index, gathered from the planes, and its store.
     BaseElement LoadAt(int at) const {
+        CheckReach(at);
         if (at == index) StorePendingWriteBack();
         return job.Get(at);
     }
     void StoreAt(int at, const BaseElement& record) {
+        CheckReach(at);
         if (at == index) StorePendingWriteBack();
         job.Put(at, record);
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "grid/sim/band_step.h"
 #include "grid/sim/element_rules.h"
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/xorshift.h"
@@ -87,23 +88,10 @@ constexpr ElementRuleTable MakeElementRules() {
 
 constexpr ElementRuleTable kElementRules = MakeElementRules();
 
-// The highest element value a visit dispatches on (values outside 1 .. kLastElement are skipped).
-constexpr std::int32_t kLastElement = EnumCount<ElementType> - 1;
-
 // How many visits ahead a later visit's hot entry is fetched, and (when it will run a rule) its
 // cold record.
 constexpr int kHotDistance = 64;
 constexpr int kColdDistance = 24;
-
-// Asks for the cache line holding `address`. On x86 an asm statement, which the compiler keeps
-// wherever it stands (GCC 12 drops some __builtin_prefetch calls as dead code).
-inline void PrefetchLine(const void* address) {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#else
-    __builtin_prefetch(address);
-#endif
-}
 
 }  // namespace
 
@@ -118,25 +106,11 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
     if (hot == nullptr || cold == nullptr || shuffleIndexs == nullptr || nearbyIndexs == nullptr ||
         indexAroundTiles == nullptr)
         return;
+    if (bands != nullptr && bands->Run(*this, rules)) return;
     const int n = static_cast<int>(cells);
 
-    // (rdNumber + shuffleIndexs[i]) mod n, with the rotation reduced once per frame; an entry
-    // outside 0 .. n - 1 (not a permutation entry) takes the full modulo.
-    const int rotation = static_cast<int>(((static_cast<std::int64_t>(rdNumber) % n) + n) % n);
-    const auto visitIndex = [&](int i) {
-        const int shuffled = shuffleIndexs[i];
-        if (static_cast<unsigned>(shuffled) < static_cast<unsigned>(n)) {
-            const int index = shuffled + rotation;
-            return index >= n ? index - n : index;
-        }
-        const std::int64_t sum = static_cast<std::int64_t>(rdNumber) + shuffled;
-        return static_cast<int>(((sum % n) + n) % n);
-    };
-
-    // A rule runs only for element values 1 .. kLastElement with an entry in the table.
-    const auto hasRule = [&](std::uint8_t type) {
-        return type >= 1 && type <= kLastElement && rules[static_cast<std::size_t>(type)] != nullptr;
-    };
+    const VisitOrder visitIndex(shuffleIndexs, n, rdNumber);
+    const auto hasRule = [&](std::uint8_t type) { return HasRule(rules, type); };
 
     for (int i = 0; i < n; ++i) {
         // The order is random over the whole array. The hot plane (8 bytes a cell) of a phone grid

@@ -4,6 +4,7 @@
 // and keeps nothing between runs), then calls Execute on one worker and waits for it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/vec2.hpp>
@@ -29,6 +30,7 @@ struct Palette {
 };
 
 struct Visit;
+class BandStep;
 // The rule of one element: runs on a visit of a cell of that element.
 using ElementRule = void (*)(Visit&);
 // One rule per ElementType value; a null entry means the element has no rule.
@@ -57,6 +59,8 @@ struct TranformationTileJob {
 
     const glm::ivec2* indexAroundTiles = nullptr;  // the 8 surrounding offsets, in scan order
     const int* shuffleIndexs = nullptr;            // a permutation of 0 .. width * height - 1
+    // The threads the step may run on (see BandStep); without them the step runs on the caller.
+    BandStep* bands = nullptr;
 
     // Points the planes at `cells` and takes its size.
     void Attach(GridCells& cells) {
@@ -76,6 +80,46 @@ struct TranformationTileJob {
     // One step with the given rules in place of the game's (tests observe and drive the frame so).
     void Execute(const ElementRuleTable& rules);
 };
+
+// The step's order: visit i goes to (rdNumber + shuffleIndexs[i]) mod cells, with the rotation
+// reduced once; an entry outside 0 .. cells - 1 (not a permutation entry) takes the full modulo.
+struct VisitOrder {
+    const int* shuffle;
+    int cells;
+    int rdNumber;
+    int rotation;
+
+    VisitOrder(const int* shuffle_, int cells_, int rdNumber_)
+        : shuffle(shuffle_), cells(cells_), rdNumber(rdNumber_),
+          rotation(static_cast<int>(((static_cast<std::int64_t>(rdNumber_) % cells_) + cells_) % cells_)) {}
+    int operator()(int i) const {
+        const int shuffled = shuffle[i];
+        if (static_cast<unsigned>(shuffled) < static_cast<unsigned>(cells)) {
+            const int index = shuffled + rotation;
+            return index >= cells ? index - cells : index;
+        }
+        const std::int64_t sum = static_cast<std::int64_t>(rdNumber) + shuffled;
+        return static_cast<int>(((sum % cells) + cells) % cells);
+    }
+};
+
+// The highest element value a visit dispatches on (values outside 1 .. kLastElement are skipped).
+inline constexpr std::int32_t kLastElement = EnumCount<ElementType> - 1;
+
+// Whether a cell of element value `type` runs a rule of the table.
+inline bool HasRule(const ElementRuleTable& rules, std::uint8_t type) {
+    return type >= 1 && type <= kLastElement && rules[static_cast<std::size_t>(type)] != nullptr;
+}
+
+// Asks for the cache line holding `address`. On x86 an asm statement, which the compiler keeps
+// wherever it stands (GCC 12 drops some __builtin_prefetch calls as dead code).
+inline void PrefetchLine(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
 
 // The neighbour offsets by GravityDirection for the grid's gravity Down:
 // Left, Right, Up, Down, UpLeft, UpRight, DownLeft, DownRight.

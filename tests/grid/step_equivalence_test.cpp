@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "grid/sim/apply_color_job.h"
+#include "grid/sim/band_step.h"
+#include "grid/sim/element_rules.h"
 #include "grid/sim/base_element.h"
 #include "grid/sim/grid_cells.h"
 #include "grid/sim/sample_scenes.h"
@@ -76,6 +78,10 @@ public:
     }
 
     StepState& Fast() { return fast_; }
+    // The game's step runs on these threads from now on (nullptr: on the caller alone).
+    void UseBands(BandStep* bands) { fastJob_.bands = bands; }
+    // Points the game's step at another gravity table.
+    void UseNearby(const glm::ivec2* nearby) { fastJob_.nearbyIndexs = nearby; }
     StepState& Reference() { return reference_; }
 
     // One step of each with the same frame number.
@@ -341,6 +347,164 @@ TEST(StepEquivalenceBlasts, CratersBlastsAndFlashesMatchTheReference) {
         }
     }
     EXPECT_GT(flashes, 0) << "no nuclear flash in the run";
+}
+
+// ---------------------------------------------------------------- the step on several threads
+
+struct BandRun {
+    const char* name;
+    SampleScene scene;
+    int width, height, steps, threads;
+};
+
+void PrintTo(const BandRun& run, std::ostream* out) { *out << run.name; }
+
+class StepOnBands : public ::testing::TestWithParam<BandRun> {};
+
+TEST_P(StepOnBands, EveryStepMatchesTheReference) {
+    const BandRun& run = GetParam();
+    BandStep bands(run.threads);
+    const std::vector<BaseElement> start = MakeSampleScene(run.scene, run.width, run.height);
+    TwinGrids grids(run.width, run.height, start);
+    grids.UseBands(&bands);
+    FrameNumbers frames(static_cast<std::uint32_t>(run.width * 17 + run.threads));
+    const int steps = run.steps / kStepScale > 0 ? run.steps / kStepScale : 1;
+    for (int step = 1; step <= steps; ++step) {
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
+    }
+    EXPECT_EQ(bands.StepsOnBands(), steps);
+    EXPECT_FALSE(bands.FarReachSeen());
+    EXPECT_GT(ChangedCells(start, grids.Fast().tiles), 0);
+    // Every band is at least as tall as the rules reach on both sides together.
+    const std::vector<int>& rows = bands.LastBandRows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), run.height);
+    for (std::size_t b = 1; b < rows.size(); ++b) EXPECT_GE(rows[b] - rows[b - 1], BandStep::kMinBandRows);
+}
+
+const BandRun kBandRuns[] = {
+    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2},     {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4},
+    {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8}, {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15},
+    {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3},     {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15},
+    {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8},   {"WideLife15", SampleScene::Life, 889, 428, 40, 15},
+    // Bands of the lowest height: every visit waits on both sides.
+    {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenes, StepOnBands, ::testing::ValuesIn(kBandRuns),
+                         [](const ::testing::TestParamInfo<BandRun>& info) { return std::string(info.param.name); });
+
+// Every element that stays within the bands' reach, sprinkled again and again, on 5 threads;
+// now and then a bolt, a blast or a crater, during which the step runs in order.
+TEST(StepOnBandsSoak, EveryElementMatchesTheReference) {
+    constexpr int kWidth = 128, kHeight = 96;
+    constexpr int kEvery = 25, kPerSprinkle = 60;
+    BandStep bands(5);
+    TwinGrids grids(kWidth, kHeight, MakeSampleScene(SampleScene::Mixed, kWidth, kHeight, 78u));
+    grids.UseBands(&bands);
+    XorShift32 seeds = XorShift32::FromSeed(4343u);
+    FrameNumbers frames(98u);
+    const int steps = 4000 / kStepScale;
+    int inOrder = 0;
+    for (int step = 0; step < steps; ++step) {
+        if (step % kEvery == 0) {
+            const XorShift32 r = XorShift32::FromSeed(seeds.NextUInt());
+            for (StepState* state : {&grids.Fast(), &grids.Reference()}) {
+                Sprinkle(*state, kWidth, kPerSprinkle, step / kEvery * 7, r);
+                // Only every eighth sprinkle leaves its far-reaching elements on the grid.
+                if (step / kEvery % 8 != 0)
+                    for (BaseElement& c : state->tiles)
+                        if (BandStep::ReachesFar(static_cast<std::uint8_t>(c.elementType))) {
+                            if (c.para1 >= 0 && c.para1 < kSlots &&
+                                (c.elementType == ElementType::bomb || c.elementType == ElementType::meteor ||
+                                 c.elementType == ElementType::nuclearBomb))
+                                state->alive[static_cast<std::size_t>(c.para1)] = false;
+                            c.SetBaseInfo(ElementType::sand, RGBA32{1, 2, 3, 255});
+                        }
+            }
+        }
+        const int before = bands.StepsOnBands();
+        grids.Step(frames.Next());
+        inOrder += bands.StepsOnBands() == before ? 1 : 0;
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
+    }
+    EXPECT_FALSE(bands.FarReachSeen());
+    EXPECT_GT(bands.StepsOnBands(), steps / 2);
+    EXPECT_GT(inOrder, 0);
+}
+
+// The step declines, changing nothing, where the bands cannot hold the rules: a far-reaching
+// element on the grid, a gravity whose sides do not lie along the rows, a grid too low for two bands.
+TEST(StepOnBandsDeclines, LeavesTheStepToTheCaller) {
+    const auto sandGrid = [](int width, int height) {
+        GridCells cells(width, height);
+        BaseElement sand{};
+        sand.SetBaseInfo(ElementType::sand, RGBA32{1, 1, 1, 255});
+        for (int i = 0; i < width * height; i += 3) cells.Set(i, sand);
+        return cells;
+    };
+    std::vector<int> shuffle = MakeSampleShuffle(40 * 30);
+    std::array<bool, kSlots> alive{};
+    std::array<int, kSlots> posX{}, posY{};
+    const auto wire = [&](TranformationTileJob& job, GridCells& cells, const glm::ivec2* nearby) {
+        job.Attach(cells);
+        job.nearbyIndexs = nearby;
+        job.indexAroundTiles = kIndexAroundTiles.data();
+        job.shuffleIndexs = shuffle.data();
+        job.indexObjectScreenLayeer = alive.data();
+        job.posXobjects = posX.data();
+        job.posYobjects = posY.data();
+        job.rdNumber = 5;
+    };
+    // Gravity towards the left: the sides are Up and Down.
+    const std::array<glm::ivec2, 8> sideways = {glm::ivec2{0, -1}, glm::ivec2{0, 1},  glm::ivec2{1, 0},
+                                                glm::ivec2{-1, 0}, glm::ivec2{1, -1}, glm::ivec2{1, 1},
+                                                glm::ivec2{-1, -1}, glm::ivec2{-1, 1}};
+    struct Case {
+        const char* name;
+        int height;
+        const glm::ivec2* nearby;
+        ElementType extra;  // placed in one cell (air: none)
+        bool runs;
+    };
+    const Case cases[] = {
+        {"plain grid", 30, kNearbyIndexsGravityDown.data(), ElementType::air, true},
+        {"a bolt origin", 30, kNearbyIndexsGravityDown.data(), ElementType::thunderPoint, false},
+        {"a thunder pump", 30, kNearbyIndexsGravityDown.data(), ElementType::pumpThunder, false},
+        {"a grenade", 30, kNearbyIndexsGravityDown.data(), ElementType::grenade, false},
+        {"gravity to the left", 30, sideways.data(), ElementType::air, false},
+        {"too low", 2 * BandStep::kMinBandRows - 1, kNearbyIndexsGravityDown.data(), ElementType::air, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridCells cells = sandGrid(40, c.height);
+        if (c.extra != ElementType::air) {
+            BaseElement e{};
+            e.SetBaseInfo(c.extra, RGBA32{2, 2, 2, 255});
+            e.para1 = -1;
+            cells.Set(40 * 10 + 7, e);
+        }
+        const std::vector<BaseElement> before = cells.Records();
+        BandStep bands(3);
+        TranformationTileJob job;
+        wire(job, cells, c.nearby);
+        EXPECT_EQ(bands.Run(job, ElementRules()), c.runs);
+        if (!c.runs) {
+            const std::vector<BaseElement> after = cells.Records();
+            EXPECT_EQ(ChangedCells(before, after), 0);
+        }
+        EXPECT_EQ(bands.StepsOnBands(), c.runs ? 1 : 0);
+    }
+    // One thread never runs bands.
+    GridCells cells = sandGrid(40, 30);
+    BandStep single(1);
+    TranformationTileJob job;
+    wire(job, cells, kNearbyIndexsGravityDown.data());
+    EXPECT_FALSE(single.Run(job, ElementRules()));
 }
 
 }  // namespace

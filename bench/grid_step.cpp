@@ -236,9 +236,12 @@ void TimeStep(benchmark::State& state, const ElementRuleTable* rules) {
 // The step with the game's rules.
 void BM_Step(benchmark::State& state) { TimeStep(state, nullptr); }
 
-// The game's step on bands of rows over `threads` threads (the caller counted).
+// The game's step on bands of rows over `threads` threads (the caller counted; 1: in order).
+// Each timed step follows an untimed one from the restored scene, so every band's cells are in
+// its thread's cache as in a running game.
 void BM_StepBands(benchmark::State& state) {
     BandStep bands(static_cast<int>(state.range(3)));
+    bands.KeepToBandsForTests();
     const auto scene = static_cast<SampleScene>(state.range(2));
     SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene);
     grid.job.bands = &bands;
@@ -247,6 +250,9 @@ void BM_StepBands(benchmark::State& state) {
         state, grid.Cells(),
         [&] {
             grid.Restore();
+            grid.job.rdNumber = rd;
+            rd = rd % 99999 + 1;
+            grid.job.Execute();
             grid.job.rdNumber = rd;
             rd = rd % 99999 + 1;
         },
@@ -293,7 +299,7 @@ void BandArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"w", "h", "scene", "threads"});
     for (auto [w, h] : {std::pair{231, 428}, std::pair{889, 428}})
         for (SampleScene s : kSampleScenes)
-            for (int threads : {2, 4, 8, 15}) b->Args({w, h, static_cast<int>(s), threads});
+            for (int threads : {1, 2, 4, 8, 15}) b->Args({w, h, static_cast<int>(s), threads});
     b->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 

@@ -1,6 +1,7 @@
 #include "grid/sim/band_step.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 
@@ -10,10 +11,22 @@
 namespace {
 
 // How many visits ahead a band asks for a later visit's hot entry, and its cold record.
-constexpr int kHotDistance = 32;
-constexpr int kColdDistance = 12;
+constexpr std::size_t kHotDistance = 32;
+constexpr std::size_t kColdDistance = 12;
 // Spins before a waiting thread gives its core away.
 constexpr int kSpinsBeforeYield = 256;
+
+// While on the bands, a step in order is timed every this many steps; after the bands were the
+// slower, they are tried again after kFirstBackoff steps, doubling up to kLongestBackoff.
+constexpr int kOrderSampleEvery = 128;
+constexpr int kFirstBackoff = 16;
+constexpr int kLongestBackoff = 2048;
+constexpr std::int64_t kDeadlineSlackNs = 200000;
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // A cell with a rule costs about this many times a cell of air; rows are weighed so when the
 // bands are cut.
@@ -52,11 +65,28 @@ bool BandStep::ReachesFar(std::uint8_t type) {
     }
 }
 
+bool BandStep::ReachesThreeRows(std::uint8_t type) {
+    switch (static_cast<ElementType>(type)) {
+        case ElementType::petrol:              // throws a spark 3 rows up
+        case ElementType::spark:               // flies 2 rows a visit
+        case ElementType::fireWork:
+        case ElementType::gunpowder:           // burns into sparks
+        case ElementType::fireworkPowder:      // burns into fireworks
+        case ElementType::Sodium:              // reacts into sparks
+        case ElementType::tnt:                 // catches fire as a spark
+        case ElementType::simpleColor:         // the flash leaves sparks
+        case ElementType::pumpPetrol:          // pumps of the above
+        case ElementType::pumpGunpowder:
+        case ElementType::pumpFireworkPowder:
+            return true;
+        default:
+            return false;
+    }
+}
+
 BandStep::BandStep(int threads) : threads_(threads > 1 ? threads : 1) {
     progress_ = std::vector<Progress>(static_cast<std::size_t>(threads_));
-    visits_.resize(static_cast<std::size_t>(threads_));
-    topOrders_.resize(static_cast<std::size_t>(threads_));
-    bottomOrders_.resize(static_cast<std::size_t>(threads_));
+    bands_.resize(static_cast<std::size_t>(threads_));
     for (int t = 1; t < threads_; ++t) workers_.emplace_back([this, t] { WorkerLoop(t); });
 }
 
@@ -84,6 +114,37 @@ void BandStep::WorkerLoop(int thread) {
 
 bool BandStep::Run(TranformationTileJob& job, const ElementRuleTable& rules) {
     if (threads_ < 2 || farReach_.load(std::memory_order_relaxed)) return false;
+    if (!adaptive_ || scheduled_) return RunOnBands(job, rules, collapseAtOnce_ ? 0 : INT64_MAX);
+    // The same result either way; only the time differs. Waiting at the edges costs a thread
+    // switch on a machine whose cores are all taken, so the bands are measured against the
+    // step in order now and then, and the faster is kept.
+    const bool timeOrder = inOrder_ ? --untilSwitch_ > 0 : (orderNs_ == 0 || --untilSwitch_ <= 0);
+    if (timeOrder) {
+        const std::int64_t start = NowNs();
+        job.ExecuteInOrder(rules);
+        orderNs_ = std::max<std::int64_t>(1, NowNs() - start);
+        if (!inOrder_) untilSwitch_ = kOrderSampleEvery;
+        return true;
+    }
+    const std::int64_t start = NowNs();
+    // A step on the bands that takes twice the step in order is finished in order.
+    if (!RunOnBands(job, rules, start + 2 * orderNs_ + kDeadlineSlackNs)) return false;
+    bandNs_ = NowNs() - start;
+    if (bandNs_ > orderNs_) {
+        // Slower: in order for a while, longer each time the bands lose again.
+        backoff_ = backoff_ == 0 ? kFirstBackoff : std::min(backoff_ * 2, kLongestBackoff);
+        inOrder_ = true;
+        untilSwitch_ = backoff_;
+    } else {
+        if (inOrder_) untilSwitch_ = kOrderSampleEvery;
+        inOrder_ = false;
+        backoff_ = 0;
+    }
+    return true;
+}
+
+bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rules, std::int64_t deadlineNs) {
+    if (threads_ < 2 || farReach_.load(std::memory_order_relaxed)) return false;
     if (job.width <= 0 || job.height < 2 * kMinBandRows) return false;
     if (static_cast<std::int64_t>(job.width) * job.height > INT_MAX) return false;
     if (job.hot == nullptr || job.cold == nullptr || job.shuffleIndexs == nullptr || job.nearbyIndexs == nullptr ||
@@ -93,14 +154,22 @@ bool BandStep::Run(TranformationTileJob& job, const ElementRuleTable& rules) {
 
     job_ = &job;
     rules_ = &rules;
+    deadlineNs_ = deadlineNs;
+    collapse_.store(false, std::memory_order_relaxed);
+    parked_.store(0, std::memory_order_relaxed);
     declined_.store(false, std::memory_order_relaxed);
+    threeRows_.store(false, std::memory_order_relaxed);
     rowWeight_.assign(static_cast<std::size_t>(job.height), 0);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++epoch_;
+    if (scheduled_) {
+        StepScheduled();
+    } else {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++epoch_;
+        }
+        wake_.notify_all();
+        StepOn(0);
     }
-    wake_.notify_all();
-    StepOn(0);
     job_ = nullptr;
     rules_ = nullptr;
     if (declined_.load(std::memory_order_relaxed)) return false;
@@ -125,7 +194,9 @@ void BandStep::Barrier() {
 }
 
 void BandStep::StepOn(int thread) {
-    ScanRows(thread);
+    const int height = job_->height;
+    ScanRows(static_cast<int>(static_cast<std::int64_t>(height) * thread / threads_),
+             static_cast<int>(static_cast<std::int64_t>(height) * (thread + 1) / threads_));
     Barrier();
     if (declined_.load(std::memory_order_relaxed)) {
         Barrier();  // every thread has seen the decision before the caller goes on
@@ -134,15 +205,98 @@ void BandStep::StepOn(int thread) {
     if (thread == 0) ChooseBands();
     Barrier();
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
-    if (thread < bands) RunBand(thread);
+    if (thread < bands) {
+        ListBand(thread);
+        for (int spin = 0; !collapse_.load(std::memory_order_relaxed);) {
+            const Turn turn = Advance(thread);
+            if (turn == Turn::Done) break;
+            if (turn == Turn::Ran) {
+                spin = 0;
+                continue;
+            }
+            if (thread == 0 && NowNs() > deadlineNs_) collapse_.store(true, std::memory_order_relaxed);
+            if (++spin < kSpinsBeforeYield)
+                CpuRelax();
+            else
+                std::this_thread::yield();
+        }
+    }
+    if (thread == 0)
+        FinishBands(bands);
+    else if (thread < bands)
+        parked_.fetch_add(1, std::memory_order_release);
     Barrier();
 }
 
-void BandStep::ScanRows(int thread) {
+void BandStep::FinishBands(int bands) {
+    for (int spin = 0; parked_.load(std::memory_order_acquire) < bands - 1; ++spin) {
+        if (!collapse_.load(std::memory_order_relaxed) && NowNs() > deadlineNs_)
+            collapse_.store(true, std::memory_order_relaxed);
+        if (spin < kSpinsBeforeYield)
+            CpuRelax();
+        else
+            std::this_thread::yield();
+    }
+    if (collapse_.load(std::memory_order_relaxed)) DrainBands(bands);
+}
+
+void BandStep::DrainBands(int bands) {
+    // Every band stopped after a whole visit, having published what it ran. The band whose next
+    // visit stands first in the order can always run it.
+    ++collapses_;
+    for (;;) {
+        int first = -1;
+        for (int b = 0; b < bands; ++b) {
+            const Band& band = bands_[static_cast<std::size_t>(b)];
+            if (band.next >= band.list.size()) continue;
+            if (first < 0 || band.list[band.next].order <
+                                 bands_[static_cast<std::size_t>(first)].list[bands_[static_cast<std::size_t>(first)].next].order)
+                first = b;
+        }
+        if (first < 0) return;
+        if (Advance(first) != Turn::Ran) {
+            scheduleStuck_ = true;  // cannot happen: the first visit waits for nothing
+            return;
+        }
+    }
+}
+
+void BandStep::StepScheduled() {
+    ScanRows(0, job_->height);
+    if (declined_.load(std::memory_order_relaxed)) return;
+    ChooseBands();
+    const int bands = static_cast<int>(bandBegin_.size()) - 1;
+    for (int b = 0; b < bands; ++b) ListBand(b);
+    XorShift32 r = XorShift32::FromSeed(schedule_);
+    std::vector<int> ready;
+    for (;;) {
+        ready.clear();
+        int ahead = -1, aheadOrder = -1;
+        for (int b = 0; b < bands; ++b) {
+            Band& band = bands_[static_cast<std::size_t>(b)];
+            if (band.next >= band.list.size() || !Ready(b)) continue;
+            ready.push_back(b);
+            if (band.list[band.next].order > aheadOrder) {
+                ahead = b;
+                aheadOrder = band.list[band.next].order;
+            }
+        }
+        if (ready.empty()) {
+            // Every band is done, unless the waits held each other up.
+            for (int b = 0; b < bands; ++b)
+                if (bands_[static_cast<std::size_t>(b)].next < bands_[static_cast<std::size_t>(b)].list.size())
+                    scheduleStuck_ = true;
+            break;
+        }
+        const int pick = r.NextInt(0, 4) != 0 ? ahead : ready[static_cast<std::size_t>(r.NextInt(0, static_cast<int>(ready.size())))];
+        Advance(pick);
+    }
+    schedule_ = r.NextUInt() | 1u;
+}
+
+void BandStep::ScanRows(int first, int last) {
     const TranformationTileJob& job = *job_;
-    const int first = static_cast<int>(static_cast<std::int64_t>(job.height) * thread / threads_);
-    const int last = static_cast<int>(static_cast<std::int64_t>(job.height) * (thread + 1) / threads_);
-    bool far = false;
+    bool far = false, three = false;
     for (int y = first; y < last; ++y) {
         const HotCell* row = job.hot + static_cast<std::size_t>(y) * job.width;
         int ruled = 0;
@@ -150,16 +304,19 @@ void BandStep::ScanRows(int thread) {
             const std::uint8_t type = row[x].type;
             ruled += HasRule(*rules_, type) ? 1 : 0;
             far |= ReachesFar(type);
+            three |= ReachesThreeRows(type);
         }
         rowWeight_[static_cast<std::size_t>(y)] = ruled;
     }
     if (far) declined_.store(true, std::memory_order_relaxed);
+    if (three) threeRows_.store(true, std::memory_order_relaxed);
 }
 
 void BandStep::ChooseBands() {
     const TranformationTileJob& job = *job_;
     const int height = job.height;
     const int bands = std::min(threads_, height / kMinBandRows);
+    reach_ = threeRows_.load(std::memory_order_relaxed) ? kMaxReach : kNearReach;
     std::int64_t total = 0;
     for (int y = 0; y < height; ++y) total += job.width + kRuleWeight * rowWeight_[static_cast<std::size_t>(y)];
 
@@ -172,7 +329,8 @@ void BandStep::ChooseBands() {
         const int rows = y + 1 - bandBegin_.back();
         const int rest = height - (y + 1);
         const bool share = sum * bands >= total * made;
-        if (rows >= kMinBandRows && rest >= (bands - made) * kMinBandRows && (share || rest == (bands - made) * kMinBandRows))
+        if (rows >= kMinBandRows && rest >= (bands - made) * kMinBandRows &&
+            (share || rest == (bands - made) * kMinBandRows))
             bandBegin_.push_back(y + 1);
     }
     bandBegin_.push_back(height);
@@ -183,26 +341,23 @@ void BandStep::ChooseBands() {
     }
 }
 
-void BandStep::RunBand(int band) {
-    TranformationTileJob& job = *job_;
-    const ElementRuleTable& rules = *rules_;
+void BandStep::ListBand(int b) {
+    const TranformationTileJob& job = *job_;
     const int width = job.width;
     const int cells = width * job.height;
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
-    const int top = bandBegin_[static_cast<std::size_t>(band)];
-    const int bottom = bandBegin_[static_cast<std::size_t>(band) + 1];
-
+    const int top = bandBegin_[static_cast<std::size_t>(b)];
+    const int bottom = bandBegin_[static_cast<std::size_t>(b) + 1];
     // Visits above syncAbove wait for the band above, those from syncBelow on for the band below.
-    const int syncAbove = band > 0 ? (top + 2 * kReach) * width : 0;
-    const int syncBelow = band + 1 < bands ? (bottom - 2 * kReach) * width : cells;
+    const int syncAbove = b > 0 ? (top + 2 * reach_) * width : 0;
+    const int syncBelow = b + 1 < bands ? (bottom - 2 * reach_) * width : cells;
 
-    // This band's visits in the step's order, and the positions of those near each edge.
-    std::vector<Entry>& list = visits_[static_cast<std::size_t>(band)];
-    std::vector<int>& topOrders = topOrders_[static_cast<std::size_t>(band)];
-    std::vector<int>& bottomOrders = bottomOrders_[static_cast<std::size_t>(band)];
-    list.clear();
-    topOrders.clear();
-    bottomOrders.clear();
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    band.list.clear();
+    band.topOrders.clear();
+    band.bottomOrders.clear();
+    band.next = band.nextTop = band.nextBottom = 0;
+    band.seenAbove = band.seenBelow = 0;
     const VisitOrder order(job.shuffleIndexs, cells, job.rdNumber);
     const int firstCell = top * width;
     const unsigned bandCells = static_cast<unsigned>((bottom - top) * width);
@@ -210,64 +365,76 @@ void BandStep::RunBand(int band) {
         const int cell = order(i);
         if (static_cast<unsigned>(cell - firstCell) >= bandCells) continue;
         const bool nearTop = cell < syncAbove, nearBottom = cell >= syncBelow;
-        list.push_back(Entry{i, cell, nearTop, nearBottom});
-        if (nearTop) topOrders.push_back(i);
-        if (nearBottom) bottomOrders.push_back(i);
+        band.list.push_back(Entry{i, cell, nearTop, nearBottom});
+        if (nearTop) band.topOrders.push_back(i);
+        if (nearBottom) band.bottomOrders.push_back(i);
     }
-    Progress& mine = progress_[static_cast<std::size_t>(band)];
-    std::size_t nextTop = 0, nextBottom = 0;
-    const auto publish = [](std::atomic<int>& edge, const std::vector<int>& orders, std::size_t next) {
-        edge.store(next < orders.size() ? orders[next] : INT_MAX, std::memory_order_release);
-    };
-    publish(mine.top, topOrders, nextTop);
-    publish(mine.bottom, bottomOrders, nextBottom);
+    Progress& mine = progress_[static_cast<std::size_t>(b)];
+    mine.top.store(band.topOrders.empty() ? INT_MAX : band.topOrders[0], std::memory_order_release);
+    mine.bottom.store(band.bottomOrders.empty() ? INT_MAX : band.bottomOrders[0], std::memory_order_release);
+}
 
-    // Waits until the band across has run all its visits near the common edge before `position`.
-    const auto waitFor = [](std::atomic<int>& across, int position) {
-        for (int spin = 0; across.load(std::memory_order_acquire) < position; ++spin) {
-            if (spin < kSpinsBeforeYield)
-                CpuRelax();
-            else
-                std::this_thread::yield();
-        }
-    };
-    std::atomic<int>* above = band > 0 ? &progress_[static_cast<std::size_t>(band) - 1].bottom : nullptr;
-    std::atomic<int>* below = band + 1 < bands ? &progress_[static_cast<std::size_t>(band) + 1].top : nullptr;
-
-    const std::size_t count = list.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + kHotDistance < count) PrefetchLine(job.hot + list[k + kHotDistance].cell);
-        if (k + kColdDistance < count) {
-            // Only this band writes the cells away from its edges: their element can be read now;
-            // a cell near an edge is fetched whatever it holds.
-            const Entry& ahead = list[k + kColdDistance];
-            if (ahead.top || ahead.bottom || HasRule(rules, job.hot[ahead.cell].type))
-                PrefetchLine(job.cold + ahead.cell);
-        }
-        const Entry& entry = list[k];
-        const int position = entry.order;
-        const int index = entry.cell;
-        // Positions are distinct: the band across has run every earlier visit near the edge
-        // once its next one stands later.
-        if (entry.top) waitFor(*above, position + 1);
-        if (entry.bottom) waitFor(*below, position + 1);
-
-        const std::uint8_t type = job.hot[index].type;
-        if (HasRule(rules, type)) {
-            Visit visit(job, index,
-                        XorShift32::FromSeed(static_cast<std::uint32_t>(job.rdNumber) + static_cast<std::uint32_t>(position)),
-                        true);
-            const int row = index / width;
-            const int firstRow = std::max(0, row - kReach);
-            const int endRow = std::min(job.height, row + kReach + 1);
-            visit.reachFirst = firstRow * width;
-            visit.reachCount = static_cast<unsigned>((endRow - firstRow) * width);
-            visit.farReach = &farReach_;
-            rules[static_cast<std::size_t>(type)](visit);
-            visit.WriteBack();
-            visit.StorePendingWriteBack();
-        }
-        if (entry.top) publish(mine.top, topOrders, ++nextTop);
-        if (entry.bottom) publish(mine.bottom, bottomOrders, ++nextBottom);
+bool BandStep::Ready(int b) {
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    const Entry& entry = band.list[band.next];
+    // Positions are distinct: the band across has run every earlier visit near the edge once
+    // its next one stands later. What it published only grows, so a value seen stays true.
+    if (entry.top && band.seenAbove <= entry.order) {
+        band.seenAbove = progress_[static_cast<std::size_t>(b) - 1].bottom.load(std::memory_order_acquire);
+        if (band.seenAbove <= entry.order) return false;
     }
+    if (entry.bottom && band.seenBelow <= entry.order) {
+        band.seenBelow = progress_[static_cast<std::size_t>(b) + 1].top.load(std::memory_order_acquire);
+        if (band.seenBelow <= entry.order) return false;
+    }
+    return true;
+}
+
+BandStep::Turn BandStep::Advance(int b) {
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    const std::size_t count = band.list.size();
+    if (band.next >= count) return Turn::Done;
+    if (!Ready(b)) return Turn::Waits;
+
+    TranformationTileJob& job = *job_;
+    const ElementRuleTable& rules = *rules_;
+    const std::size_t k = band.next;
+    if (k + kHotDistance < count) PrefetchLine(job.hot + band.list[k + kHotDistance].cell);
+    if (k + kColdDistance < count) {
+        // Only this band writes the cells away from its edges: their element can be read now;
+        // a cell near an edge is fetched whatever it holds.
+        const Entry& ahead = band.list[k + kColdDistance];
+        if (ahead.top || ahead.bottom || HasRule(rules, job.hot[ahead.cell].type)) PrefetchLine(job.cold + ahead.cell);
+    }
+    const Entry& entry = band.list[k];
+    const int index = entry.cell;
+    const std::uint8_t type = job.hot[index].type;
+    if (HasRule(rules, type)) {
+        Visit visit(job, index,
+                    XorShift32::FromSeed(static_cast<std::uint32_t>(job.rdNumber) + static_cast<std::uint32_t>(entry.order)),
+                    true);
+        const int width = job.width;
+        const int row = index / width;
+        const int firstRow = std::max(0, row - reach_);
+        const int endRow = std::min(job.height, row + reach_ + 1);
+        visit.reachFirst = firstRow * width;
+        visit.reachCount = static_cast<unsigned>((endRow - firstRow) * width);
+        visit.farReach = &farReach_;
+        rules[static_cast<std::size_t>(type)](visit);
+        visit.WriteBack();
+        visit.StorePendingWriteBack();
+    }
+    ++band.next;
+    Progress& mine = progress_[static_cast<std::size_t>(b)];
+    if (entry.top) {
+        ++band.nextTop;
+        mine.top.store(band.nextTop < band.topOrders.size() ? band.topOrders[band.nextTop] : INT_MAX,
+                       std::memory_order_release);
+    }
+    if (entry.bottom) {
+        ++band.nextBottom;
+        mine.bottom.store(band.nextBottom < band.bottomOrders.size() ? band.bottomOrders[band.nextBottom] : INT_MAX,
+                          std::memory_order_release);
+    }
+    return Turn::Ran;
 }

@@ -2,11 +2,12 @@
 // The simulation step on several cores, with the result of the one-thread step to the byte.
 //
 // The grid is cut into bands of whole rows, one a thread. Each thread runs the visits that fall
-// in its band, in the step's order. A visit reads and writes cells at most kReach rows from its
-// own, so two visits can only meet when they lie in one band, or in neighbouring bands near
-// their common edge. A visit within 2 * kReach rows of an edge therefore waits until the band
-// across has run every visit of its own near that edge that comes earlier in the order; every
-// band publishes, for each of its edges, where in the order its next visit near that edge
+// in its band, in the step's order. A visit reads and writes cells at most a few rows from its
+// own (the step's reach: 3 rows while petrol, sparks, fireworks or what makes them are on the
+// grid, else 1), so two visits can only meet when they lie in one band, or in neighbouring bands
+// near their common edge. A visit within twice the reach of an edge therefore waits until the
+// band across has run every visit of its own near that edge that comes earlier in the order;
+// every band publishes, for each of its edges, where in the order its next visit near that edge
 // stands. So any two visits that can meet run in order, and the others run in any order with
 // the same result.
 //
@@ -27,10 +28,12 @@
 
 class BandStep {
 public:
-    // The rows a visit may reach above and below its own cell.
-    static constexpr int kReach = 3;
+    // The rows a visit may reach above and below its own cell: kNearReach unless an element of
+    // ReachesThreeRows is on the grid.
+    static constexpr int kNearReach = 1;
+    static constexpr int kMaxReach = 3;
     // The lowest band: a band must be taller than a visit's reach on both sides together.
-    static constexpr int kMinBandRows = 2 * kReach;
+    static constexpr int kMinBandRows = 2 * kMaxReach;
 
     // `threads` counts the calling thread; below 2 the step always declines.
     explicit BandStep(int threads);
@@ -40,20 +43,46 @@ public:
 
     int Threads() const { return threads_; }
 
-    // One step of the job's grid on the bands. False when it declined (nothing was changed):
-    // the caller then runs the step in order.
+    // One step of the job's grid, on the bands or (when they have been the slower of the two
+    // lately, on a busy machine) in order on this thread. False when it declined (nothing was
+    // changed): the caller then runs the step in order.
     bool Run(TranformationTileJob& job, const ElementRuleTable& rules);
+    // Tests and benchmarks: every step that can run on the bands does, however long it takes.
+    void KeepToBandsForTests() { adaptive_ = false; }
+
+    // Tests: the bands are run on the calling thread alone, one visit at a time, in an order the
+    // waits allow, drawn from `seed`: often the band furthest ahead in the step's order, so a
+    // visit that ought to wait runs early. Every order the threads could take is one of these.
+    void ScheduleForTests(std::uint32_t seed) {
+        scheduled_ = true;
+        schedule_ = seed != 0 ? seed : 1u;
+    }
 
     // True once a visit reached past the rows it was given (the bands are not used after that).
     bool FarReachSeen() const { return farReach_.load(std::memory_order_relaxed); }
     // How many steps ran on the bands.
     int StepsOnBands() const { return stepsOnBands_; }
-    // The bands of the last step that ran on them (row where each begins), for tests.
+    // The bands of the last step that ran on them (row where each begins, then the height), and
+    // the reach it ran with, for tests.
     const std::vector<int>& LastBandRows() const { return bandBegin_; }
+    int LastReach() const { return reach_; }
+    // Tests: every step's deadline has passed when it starts, so the caller finishes each
+    // step on its own from the first moment it would wait.
+    void CollapseForTests() {
+        adaptive_ = false;
+        collapseAtOnce_ = true;
+    }
+    // How many steps on the bands were finished on the caller alone, past their deadline.
+    int Collapses() const { return collapses_; }
+    // Tests: true once a scheduled step found every band that was not done waiting.
+    bool ScheduleStuck() const { return scheduleStuck_; }
 
-    // Whether an element's rule may reach farther than kReach rows or touch the sprite slots, or
-    // create an element that does.
+    // Whether an element's rule may reach farther than kMaxReach rows or touch the sprite slots,
+    // or create an element that does.
     static bool ReachesFar(std::uint8_t type);
+    // Whether an element's rule may reach 2 or 3 rows, or create (in one or more steps) an
+    // element that does: petrol throws sparks 3 rows up, sparks and fireworks fly 2 rows.
+    static bool ReachesThreeRows(std::uint8_t type);
 
 private:
     // Per band and edge, the order position of the band's next visit near that edge (INT_MAX
@@ -63,18 +92,32 @@ private:
         alignas(64) std::atomic<int> bottom{0};
     };
     struct Entry {
-        int order;  // position in the step's order (its generator's seed)
-        int cell;   // the cell it visits
+        int order;    // position in the step's order (its generator's seed)
+        int cell;     // the cell it visits
         bool top;     // near the band's upper edge: waits for the band above
         bool bottom;  // near the lower edge: waits for the band below
     };
+    // What one band has listed and how far it has come; only its own thread touches it.
+    struct Band {
+        std::vector<Entry> list;
+        std::vector<int> topOrders, bottomOrders;  // the orders of its visits near each edge
+        std::size_t next = 0, nextTop = 0, nextBottom = 0;
+        int seenAbove = 0, seenBelow = 0;  // what the bands across were last seen to publish
+    };
+    enum class Turn { Ran, Waits, Done };
 
+    bool RunOnBands(TranformationTileJob& job, const ElementRuleTable& rules, std::int64_t deadlineNs);
+    void FinishBands(int bands);
+    void DrainBands(int bands);
     void WorkerLoop(int thread);
     void StepOn(int thread);
+    void StepScheduled();
     void Barrier();
-    void ScanRows(int thread);
+    void ScanRows(int first, int last);
     void ChooseBands();
-    void RunBand(int band);
+    void ListBand(int band);
+    bool Ready(int band);
+    Turn Advance(int band);
 
     int threads_ = 1;
     std::vector<std::thread> workers_;
@@ -83,7 +126,7 @@ private:
     std::uint64_t epoch_ = 0;  // guarded by mutex_
     bool quit_ = false;        // guarded by mutex_
 
-    // The barrier every thread of a step passes twice.
+    // The barrier every thread of a step passes.
     std::atomic<int> arrived_{0};
     std::atomic<std::uint64_t> passed_{0};
 
@@ -91,11 +134,29 @@ private:
     TranformationTileJob* job_ = nullptr;
     const ElementRuleTable* rules_ = nullptr;
     std::atomic<bool> declined_{false};
-    int stepsOnBands_ = 0;
+    std::atomic<bool> threeRows_{false};
     std::atomic<bool> farReach_{false};
+    // Past the deadline (a machine whose cores are taken) the threads stop where they are and the
+    // caller runs what is left of every band, in the step's order.
+    std::int64_t deadlineNs_ = 0;
+    std::atomic<bool> collapse_{false};
+    std::atomic<int> parked_{0};
+    bool collapseAtOnce_ = false;
+    int collapses_ = 0;
+    int stepsOnBands_ = 0;
+    int reach_ = kMaxReach;
+    bool scheduled_ = false;
+    // The choice between bands and order: the last time of each (ns, 0 unknown), the steps left
+    // before the other is tried again, and how many it waits after the bands lost.
+    bool adaptive_ = true;
+    bool inOrder_ = false;
+    std::int64_t bandNs_ = 0, orderNs_ = 0;
+    int untilSwitch_ = 0;
+    int backoff_ = 0;
+    bool scheduleStuck_ = false;
+    std::uint32_t schedule_ = 1;
     std::vector<int> rowWeight_;   // per row: cells with a rule
     std::vector<int> bandBegin_;   // per band, its first row; one more entry for the end
     std::vector<Progress> progress_;
-    std::vector<std::vector<Entry>> visits_;  // per band
-    std::vector<std::vector<int>> topOrders_, bottomOrders_;  // per band: its visits near each edge
+    std::vector<Band> bands_;
 };

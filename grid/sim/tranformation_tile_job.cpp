@@ -107,7 +107,11 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
         indexAroundTiles == nullptr)
         return;
     if (bands != nullptr && bands->Run(*this, rules)) return;
-    const int n = static_cast<int>(cells);
+    ExecuteInOrder(rules);
+}
+
+void TranformationTileJob::ExecuteInOrder(const ElementRuleTable& rules) {
+    const int n = width * height;
 
     const VisitOrder visitIndex(shuffleIndexs, n, rdNumber);
     const auto hasRule = [&](std::uint8_t type) { return HasRule(rules, type); };

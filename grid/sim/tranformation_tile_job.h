@@ -79,6 +79,8 @@ struct TranformationTileJob {
     void Execute();
     // One step with the given rules in place of the game's (tests observe and drive the frame so).
     void Execute(const ElementRuleTable& rules);
+    // The step on this thread alone, for a job that Execute has found whole.
+    void ExecuteInOrder(const ElementRuleTable& rules);
 };
 
 // The step's order: visit i goes to (rdNumber + shuffleIndexs[i]) mod cells, with the rotation

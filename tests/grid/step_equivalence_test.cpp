@@ -355,6 +355,8 @@ struct BandRun {
     const char* name;
     SampleScene scene;
     int width, height, steps, threads;
+    bool scheduled;  // one thread, the bands in an order the waits allow (ScheduleForTests)
+    int reach;       // the reach the scene's last step ran with
 };
 
 void PrintTo(const BandRun& run, std::ostream* out) { *out << run.name; }
@@ -364,6 +366,8 @@ class StepOnBands : public ::testing::TestWithParam<BandRun> {};
 TEST_P(StepOnBands, EveryStepMatchesTheReference) {
     const BandRun& run = GetParam();
     BandStep bands(run.threads);
+    bands.KeepToBandsForTests();
+    if (run.scheduled) bands.ScheduleForTests(static_cast<std::uint32_t>(run.width + run.threads));
     const std::vector<BaseElement> start = MakeSampleScene(run.scene, run.width, run.height);
     TwinGrids grids(run.width, run.height, start);
     grids.UseBands(&bands);
@@ -376,6 +380,8 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
     }
     EXPECT_EQ(bands.StepsOnBands(), steps);
     EXPECT_FALSE(bands.FarReachSeen());
+    EXPECT_FALSE(bands.ScheduleStuck());
+    EXPECT_EQ(bands.LastReach(), run.reach);
     EXPECT_GT(ChangedCells(start, grids.Fast().tiles), 0);
     // Every band is at least as tall as the rules reach on both sides together.
     const std::vector<int>& rows = bands.LastBandRows();
@@ -386,12 +392,23 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
 }
 
 const BandRun kBandRuns[] = {
-    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2},     {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4},
-    {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8}, {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15},
-    {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3},     {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15},
-    {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8},   {"WideLife15", SampleScene::Life, 889, 428, 40, 15},
+    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2, false, 1},
+    {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4, false, 1},
+    {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8, false, 3},
+    {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15, false, 3},
+    {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3, false, 1},
+    {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1},
+    {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8, false, 3},
+    {"WideLife15", SampleScene::Life, 889, 428, 40, 15, false, 1},
     // Bands of the lowest height: every visit waits on both sides.
-    {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4},
+    {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4, false, 1},
+    // The orders the threads might take at worst, on one thread.
+    {"PhoneSandScheduled", SampleScene::Sand, 231, 428, 150, 8, true, 1},
+    {"PhonePoolScheduled", SampleScene::Pool, 231, 428, 150, 15, true, 1},
+    {"PhoneBlocksScheduled", SampleScene::Blocks, 231, 428, 150, 8, true, 3},
+    {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 3},
+    {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1},
+    {"ThinBandsScheduled", SampleScene::Blocks, 47, 24, 1500, 4, true, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StepOnBands, ::testing::ValuesIn(kBandRuns),
@@ -399,10 +416,14 @@ INSTANTIATE_TEST_SUITE_P(Scenes, StepOnBands, ::testing::ValuesIn(kBandRuns),
 
 // Every element that stays within the bands' reach, sprinkled again and again, on 5 threads;
 // now and then a bolt, a blast or a crater, during which the step runs in order.
-TEST(StepOnBandsSoak, EveryElementMatchesTheReference) {
+class StepOnBandsSoak : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StepOnBandsSoak, EveryElementMatchesTheReference) {
     constexpr int kWidth = 128, kHeight = 96;
     constexpr int kEvery = 25, kPerSprinkle = 60;
     BandStep bands(5);
+    bands.KeepToBandsForTests();
+    if (GetParam()) bands.ScheduleForTests(12345u);
     TwinGrids grids(kWidth, kHeight, MakeSampleScene(SampleScene::Mixed, kWidth, kHeight, 78u));
     grids.UseBands(&bands);
     XorShift32 seeds = XorShift32::FromSeed(4343u);
@@ -433,8 +454,96 @@ TEST(StepOnBandsSoak, EveryElementMatchesTheReference) {
         ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
     }
     EXPECT_FALSE(bands.FarReachSeen());
+    EXPECT_FALSE(bands.ScheduleStuck());
     EXPECT_GT(bands.StepsOnBands(), steps / 2);
     EXPECT_GT(inOrder, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsAndScheduled, StepOnBandsSoak, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Scheduled" : "Threads");
+                         });
+
+// Two bands of twelve rows. Burning petrol four rows below the edge throws sparks three rows up,
+// into the air at the band's top, where sand from the band above falls. The bands run one visit
+// at a time, as far ahead of each other as the waits allow.
+TEST(StepOnBandsEdges, SparksThrownAcrossAnEdgeMatchTheReference) {
+    constexpr int kWidth = 40, kHeight = 24, kBandRows = 12;
+    const auto lay = [&](std::vector<BaseElement>& tiles) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int row = y % kBandRows;
+                const ElementType type = row == 0   ? ElementType::sand
+                                         : row <= 6 ? ElementType::brick
+                                         : row == 7 ? ElementType::fire
+                                         : row == 8 ? ElementType::petrol
+                                                    : ElementType::air;
+                BaseElement& c = tiles[static_cast<std::size_t>(x + y * kWidth)];
+                c = BaseElement{};
+                c.SetBaseInfo(type, RGBA32{3, 3, 3, 255});
+                if (type == ElementType::petrol) c.para4 = 0;  // every cell that catches fire throws a spark
+                c.x = x;
+                c.y = y;
+            }
+    };
+    std::vector<BaseElement> start(static_cast<std::size_t>(kWidth * kHeight));
+    lay(start);
+    BandStep bands(2);
+    bands.ScheduleForTests(99u);
+    TwinGrids grids(kWidth, kHeight, start);
+    grids.UseBands(&bands);
+    FrameNumbers frames(31u);
+    const int steps = 600 / kStepScale;
+    for (int step = 0; step < steps; ++step) {
+        if (step % 3 == 0) {
+            lay(grids.Fast().tiles);
+            lay(grids.Reference().tiles);
+        }
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
+    }
+    EXPECT_EQ(bands.StepsOnBands(), steps);
+    EXPECT_EQ(bands.LastBandRows(), (std::vector<int>{0, kBandRows, kHeight}));
+    EXPECT_EQ(bands.LastReach(), BandStep::kMaxReach);
+    EXPECT_FALSE(bands.FarReachSeen());
+    EXPECT_FALSE(bands.ScheduleStuck());
+}
+
+// As the grid manager runs it: the bands or the step in order, whichever was the faster lately.
+TEST(StepOnBandsAdaptive, EveryStepMatchesTheReference) {
+    BandStep bands(4);
+    const std::vector<BaseElement> start = MakeSampleScene(SampleScene::Blocks, 231, 428);
+    TwinGrids grids(231, 428, start);
+    grids.UseBands(&bands);
+    FrameNumbers frames(2024u);
+    const int steps = 300 / kStepScale;
+    for (int step = 1; step <= steps; ++step) {
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
+    }
+    EXPECT_FALSE(bands.FarReachSeen());
+}
+
+// Past the deadline the threads stop where they are and the caller finishes every band: here
+// every step, from the first moment the caller would wait.
+TEST(StepOnBandsCollapse, StepsFinishedOnTheCallerMatchTheReference) {
+    BandStep bands(8);
+    bands.CollapseForTests();
+    const std::vector<BaseElement> start = MakeSampleScene(SampleScene::Blocks, 231, 428);
+    TwinGrids grids(231, 428, start);
+    grids.UseBands(&bands);
+    FrameNumbers frames(77u);
+    const int steps = 150 / kStepScale;
+    for (int step = 1; step <= steps; ++step) {
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
+    }
+    EXPECT_EQ(bands.StepsOnBands(), steps);
+    EXPECT_GT(bands.Collapses(), steps / 2);
+    EXPECT_FALSE(bands.ScheduleStuck());
 }
 
 // The step declines, changing nothing, where the bands cannot hold the rules: a far-reaching
@@ -490,6 +599,7 @@ TEST(StepOnBandsDeclines, LeavesTheStepToTheCaller) {
         }
         const std::vector<BaseElement> before = cells.Records();
         BandStep bands(3);
+        bands.KeepToBandsForTests();
         TranformationTileJob job;
         wire(job, cells, c.nearby);
         EXPECT_EQ(bands.Run(job, ElementRules()), c.runs);

@@ -245,6 +245,7 @@ void BM_StepBands(benchmark::State& state) {
     const auto scene = static_cast<SampleScene>(state.range(2));
     SceneGrid grid(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), scene);
     grid.job.bands = &bands;
+    grid.job.shuffleVersion = 1;  // the scene's order never changes
     int rd = 1;
     TimeEachIteration(
         state, grid.Cells(),

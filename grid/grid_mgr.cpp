@@ -137,6 +137,7 @@ void GridMgr::OnDestroyed() {
     subscribedEvents = nullptr;
     cells.Clear();
     shuffleindexs = {};
+    ++shuffleVersion;
     textureColors = nullptr;
     if (instance == this) instance = nullptr;
 }
@@ -197,6 +198,7 @@ void GridMgr::InitMatrix() {
     SizeGrid();
     cells.Assign(grid_width, grid_height);
     ShuffleIndexs(shuffleindexs, maxTile);
+    ++shuffleVersion;
     for (int x = 0; x < grid_width; ++x)
         for (int y = 0; y < grid_height; ++y) CreateNewTileElement(x, y, ElementType::air);
 }
@@ -209,6 +211,7 @@ void GridMgr::ResizeMatrix() {
     const int oldHeight = grid_height;
     SizeGrid();
     ShuffleIndexs(shuffleindexs, maxTile);
+    ++shuffleVersion;
     // Cells keep their (x, y); the new columns on the right and rows at the top are air.
     GridCells resized(grid_width, grid_height);
     for (int x = 0; x < grid_width; ++x)
@@ -506,6 +509,7 @@ void GridMgr::FillStepJob() {
     job.Color32Flame = View(Color32Flame);
     job.indexAroundTiles = indexAroundTiles.data();
     job.shuffleIndexs = shuffleindexs.size() == static_cast<std::size_t>(cells.Size()) ? shuffleindexs.data() : nullptr;
+    job.shuffleVersion = shuffleVersion;
     if (!job.shuffleIndexs) job.width = job.height = 0;  // never step without a whole visit order
 }
 

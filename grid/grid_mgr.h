@@ -361,6 +361,7 @@ private:
     // The threads the step runs on (made with the first step), and whether a rule reaching past
     // them was reported.
     std::unique_ptr<BandStep> bandStep;
+    std::uint64_t shuffleVersion = 0;  // counts the orders drawn
     bool farReachReported = false;
     GameEvents* subscribedEvents = nullptr;
 };

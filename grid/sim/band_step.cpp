@@ -13,6 +13,8 @@ namespace {
 // How many visits ahead a band asks for a later visit's hot entry, and its cold record.
 constexpr std::size_t kHotDistance = 32;
 constexpr std::size_t kColdDistance = 12;
+// The most visits a band puts aside before it waits.
+constexpr std::size_t kMostPending = 48;
 // Spins before a waiting thread gives its core away.
 constexpr int kSpinsBeforeYield = 256;
 
@@ -159,6 +161,14 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
     parked_.store(0, std::memory_order_relaxed);
     declined_.store(false, std::memory_order_relaxed);
     threeRows_.store(false, std::memory_order_relaxed);
+    unlisted_.store(false, std::memory_order_relaxed);
+    const std::size_t cells = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height);
+    // The inverse of a known order is built and checked once.
+    const bool known = job.shuffleVersion != 0 && job.shuffleVersion == inverseVersion_ &&
+                       job.shuffleIndexs == inverseOf_ && inverse_.size() == cells;
+    invert_ = !known;
+    check_ = !known;
+    inverse_.resize(cells);
     rowWeight_.assign(static_cast<std::size_t>(job.height), 0);
     if (scheduled_) {
         StepScheduled();
@@ -169,6 +179,14 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
         }
         wake_.notify_all();
         StepOn(0);
+    }
+    const bool listed = !declined_.load(std::memory_order_relaxed) && !unlisted_.load(std::memory_order_relaxed) &&
+                        bandBegin_.size() > 1;
+    if (listed && check_) {
+        inverseOf_ = job.shuffleIndexs;
+        inverseVersion_ = job.shuffleVersion;
+    } else if (!listed && unlisted_.load(std::memory_order_relaxed)) {
+        inverseVersion_ = 0;  // built again and checked at the next step
     }
     job_ = nullptr;
     rules_ = nullptr;
@@ -205,8 +223,22 @@ void BandStep::StepOn(int thread) {
     if (thread == 0) ChooseBands();
     Barrier();
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
+    const int cells = job_->width * job_->height;
+    if (bands == 0) {  // nothing on the grid has a rule: the step changes nothing
+        Barrier();
+        return;
+    }
+    if (invert_) {
+        Invert(static_cast<int>(static_cast<std::int64_t>(cells) * thread / threads_),
+               static_cast<int>(static_cast<std::int64_t>(cells) * (thread + 1) / threads_));
+        Barrier();
+    }
+    if (thread < bands && !unlisted_.load(std::memory_order_relaxed) && !ListFromInverse(thread, check_))
+        unlisted_.store(true, std::memory_order_relaxed);
+    Barrier();
     if (thread < bands) {
-        ListBand(thread);
+        if (unlisted_.load(std::memory_order_relaxed)) ListByScan(thread);
+        Publish(thread);
         for (int spin = 0; !collapse_.load(std::memory_order_relaxed);) {
             const Turn turn = Advance(thread);
             if (turn == Turn::Done) break;
@@ -241,21 +273,19 @@ void BandStep::FinishBands(int bands) {
 }
 
 void BandStep::DrainBands(int bands) {
-    // Every band stopped after a whole visit, having published what it ran. The band whose next
-    // visit stands first in the order can always run it.
+    // Every band stopped after a whole visit, having published what it ran. Any order the waits
+    // allow gives the step's result; the earliest visit left always can run.
     ++collapses_;
     for (;;) {
-        int first = -1;
+        bool ran = false, done = true;
         for (int b = 0; b < bands; ++b) {
-            const Band& band = bands_[static_cast<std::size_t>(b)];
-            if (band.next >= band.list.size()) continue;
-            if (first < 0 || band.list[band.next].order <
-                                 bands_[static_cast<std::size_t>(first)].list[bands_[static_cast<std::size_t>(first)].next].order)
-                first = b;
+            Turn turn;
+            while ((turn = Advance(b)) == Turn::Ran) ran = true;
+            done = done && turn == Turn::Done;
         }
-        if (first < 0) return;
-        if (Advance(first) != Turn::Ran) {
-            scheduleStuck_ = true;  // cannot happen: the first visit waits for nothing
+        if (done) return;
+        if (!ran) {
+            scheduleStuck_ = true;  // cannot happen: the earliest visit waits for nothing
             return;
         }
     }
@@ -266,30 +296,41 @@ void BandStep::StepScheduled() {
     if (declined_.load(std::memory_order_relaxed)) return;
     ChooseBands();
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
-    for (int b = 0; b < bands; ++b) ListBand(b);
+    if (invert_) Invert(0, job_->width * job_->height);
+    for (int b = 0; b < bands && !unlisted_.load(std::memory_order_relaxed); ++b)
+        if (!ListFromInverse(b, check_)) unlisted_.store(true, std::memory_order_relaxed);
+    for (int b = 0; b < bands; ++b) {
+        if (unlisted_.load(std::memory_order_relaxed)) ListByScan(b);
+        Publish(b);
+    }
     XorShift32 r = XorShift32::FromSeed(schedule_);
-    std::vector<int> ready;
+    std::vector<int> turns(static_cast<std::size_t>(bands));
     for (;;) {
-        ready.clear();
-        int ahead = -1, aheadOrder = -1;
-        for (int b = 0; b < bands; ++b) {
-            Band& band = bands_[static_cast<std::size_t>(b)];
-            if (band.next >= band.list.size() || !Ready(b)) continue;
-            ready.push_back(b);
-            if (band.list[band.next].order > aheadOrder) {
-                ahead = b;
-                aheadOrder = band.list[band.next].order;
+        // Mostly the band whose next listed visit stands furthest ahead in the order, then the
+        // others; else the bands in a random order.
+        for (int b = 0; b < bands; ++b) turns[static_cast<std::size_t>(b)] = b;
+        const auto aheadOf = [&](int b) {
+            const Band& band = bands_[static_cast<std::size_t>(b)];
+            return band.next < band.list.size() ? band.list[band.next].order : -1;
+        };
+        if (r.NextInt(0, 4) != 0) {
+            std::sort(turns.begin(), turns.end(), [&](int a, int b) { return aheadOf(a) > aheadOf(b); });
+        } else {
+            for (int b = bands - 1; b > 0; --b)
+                std::swap(turns[static_cast<std::size_t>(b)], turns[static_cast<std::size_t>(r.NextInt(0, b + 1))]);
+        }
+        bool ran = false, done = true;
+        for (const int b : turns) {
+            const Turn turn = Advance(b);
+            if (turn == Turn::Ran) {
+                ran = true;
+                break;
             }
+            done = done && turn == Turn::Done;
         }
-        if (ready.empty()) {
-            // Every band is done, unless the waits held each other up.
-            for (int b = 0; b < bands; ++b)
-                if (bands_[static_cast<std::size_t>(b)].next < bands_[static_cast<std::size_t>(b)].list.size())
-                    scheduleStuck_ = true;
-            break;
-        }
-        const int pick = r.NextInt(0, 4) != 0 ? ahead : ready[static_cast<std::size_t>(r.NextInt(0, static_cast<int>(ready.size())))];
-        Advance(pick);
+        if (ran) continue;
+        if (!done) scheduleStuck_ = true;  // every band that was not done waited
+        break;
     }
     schedule_ = r.NextUInt() | 1u;
 }
@@ -317,8 +358,15 @@ void BandStep::ChooseBands() {
     const int height = job.height;
     const int bands = std::min(threads_, height / kMinBandRows);
     reach_ = threeRows_.load(std::memory_order_relaxed) ? kMaxReach : kNearReach;
-    std::int64_t total = 0;
-    for (int y = 0; y < height; ++y) total += job.width + kRuleWeight * rowWeight_[static_cast<std::size_t>(y)];
+    std::int64_t total = 0, ruled = 0;
+    for (int y = 0; y < height; ++y) {
+        total += job.width + kRuleWeight * rowWeight_[static_cast<std::size_t>(y)];
+        ruled += rowWeight_[static_cast<std::size_t>(y)];
+    }
+    if (ruled == 0) {
+        bandBegin_.assign(1, 0);  // no bands: nothing to visit
+        return;
+    }
 
     // Cuts where the weight so far reaches the next share, keeping every band kMinBandRows tall.
     bandBegin_.assign(1, 0);
@@ -341,42 +389,111 @@ void BandStep::ChooseBands() {
     }
 }
 
-void BandStep::ListBand(int b) {
+void BandStep::Invert(int first, int last) {
+    const TranformationTileJob& job = *job_;
+    const int cells = job.width * job.height;
+    bool damaged = false;
+    for (int i = first; i < last; ++i) {
+        const int v = job.shuffleIndexs[i];
+        if (static_cast<unsigned>(v) < static_cast<unsigned>(cells))
+            inverse_[static_cast<std::size_t>(v)] = i;
+        else
+            damaged = true;
+    }
+    if (damaged) unlisted_.store(true, std::memory_order_relaxed);
+}
+
+void BandStep::BeginList(int b) {
     const TranformationTileJob& job = *job_;
     const int width = job.width;
     const int cells = width * job.height;
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
     const int top = bandBegin_[static_cast<std::size_t>(b)];
     const int bottom = bandBegin_[static_cast<std::size_t>(b) + 1];
-    // Visits above syncAbove wait for the band above, those from syncBelow on for the band below.
-    const int syncAbove = b > 0 ? (top + 2 * reach_) * width : 0;
-    const int syncBelow = b + 1 < bands ? (bottom - 2 * reach_) * width : cells;
-
     Band& band = bands_[static_cast<std::size_t>(b)];
+    band.top = top;
+    // Visits above syncAbove wait for the band above, those from syncBelow on for the band below.
+    band.syncAbove = b > 0 ? (top + 2 * reach_) * width : 0;
+    band.syncBelow = b + 1 < bands ? (bottom - 2 * reach_) * width : cells;
     band.list.clear();
     band.topOrders.clear();
     band.bottomOrders.clear();
     band.next = band.nextTop = band.nextBottom = 0;
     band.seenAbove = band.seenBelow = 0;
+    band.pending.clear();
+    band.blocked.assign(static_cast<std::size_t>(bottom - top), 0);
+    band.blockedNear.assign(static_cast<std::size_t>(bottom - top), 0);
+    band.scanMark.assign(static_cast<std::size_t>(bottom - top), 0);
+    band.scan = 0;
+    band.scannedAbove = band.scannedBelow = -1;
+    band.rescan = true;
+}
+
+void BandStep::AddEntry(Band& band, int order, int cell) {
+    const bool nearTop = cell < band.syncAbove, nearBottom = cell >= band.syncBelow;
+    band.list.push_back(Entry{order, cell, cell / job_->width - band.top, nearTop, nearBottom});
+    if (nearTop) band.topOrders.push_back(order);
+    if (nearBottom) band.bottomOrders.push_back(order);
+}
+
+bool BandStep::ListFromInverse(int b, bool check) {
+    // Visit i goes to shuffle[i] + rotation (mod cells): the band's cells hold the values of one
+    // or two runs, whose positions are marked in a bitmap and read back in order.
+    BeginList(b);
+    const TranformationTileJob& job = *job_;
+    const int width = job.width;
+    const int cells = width * job.height;
     const VisitOrder order(job.shuffleIndexs, cells, job.rdNumber);
-    const int firstCell = top * width;
-    const unsigned bandCells = static_cast<unsigned>((bottom - top) * width);
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    const int firstCell = bandBegin_[static_cast<std::size_t>(b)] * width;
+    const int bandCells = bandBegin_[static_cast<std::size_t>(b) + 1] * width - firstCell;
+    band.bits.assign(static_cast<std::size_t>(cells + 63) / 64, 0);
+    int low = firstCell - order.rotation;
+    if (low < 0) low += cells;
+    const auto mark = [&](int from, int to) {
+        for (int v = from; v < to; ++v) {
+            const int i = inverse_[static_cast<std::size_t>(v)];
+            // A position not written this step, or one shared by two values, fails this test.
+            if (static_cast<unsigned>(i) >= static_cast<unsigned>(cells) || (check && job.shuffleIndexs[i] != v))
+                return false;
+            band.bits[static_cast<std::size_t>(i) >> 6] |= std::uint64_t{1} << (i & 63);
+        }
+        return true;
+    };
+    const bool whole = low + bandCells <= cells ? mark(low, low + bandCells)
+                                                : mark(low, cells) && mark(0, low + bandCells - cells);
+    if (!whole) return false;
+    for (std::size_t w = 0; w < band.bits.size(); ++w)
+        for (std::uint64_t x = band.bits[w]; x != 0; x &= x - 1) {
+            const int i = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
+            AddEntry(band, i, order(i));
+        }
+    return true;
+}
+
+void BandStep::ListByScan(int b) {
+    BeginList(b);
+    const TranformationTileJob& job = *job_;
+    const int width = job.width;
+    const int cells = width * job.height;
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    const VisitOrder order(job.shuffleIndexs, cells, job.rdNumber);
+    const int firstCell = bandBegin_[static_cast<std::size_t>(b)] * width;
+    const unsigned bandCells = static_cast<unsigned>(bandBegin_[static_cast<std::size_t>(b) + 1] * width - firstCell);
     for (int i = 0; i < cells; ++i) {
         const int cell = order(i);
-        if (static_cast<unsigned>(cell - firstCell) >= bandCells) continue;
-        const bool nearTop = cell < syncAbove, nearBottom = cell >= syncBelow;
-        band.list.push_back(Entry{i, cell, nearTop, nearBottom});
-        if (nearTop) band.topOrders.push_back(i);
-        if (nearBottom) band.bottomOrders.push_back(i);
+        if (static_cast<unsigned>(cell - firstCell) < bandCells) AddEntry(band, i, cell);
     }
+}
+
+void BandStep::Publish(int b) {
+    const Band& band = bands_[static_cast<std::size_t>(b)];
     Progress& mine = progress_[static_cast<std::size_t>(b)];
     mine.top.store(band.topOrders.empty() ? INT_MAX : band.topOrders[0], std::memory_order_release);
     mine.bottom.store(band.bottomOrders.empty() ? INT_MAX : band.bottomOrders[0], std::memory_order_release);
 }
 
-bool BandStep::Ready(int b) {
-    Band& band = bands_[static_cast<std::size_t>(b)];
-    const Entry& entry = band.list[band.next];
+bool BandStep::EdgeReady(Band& band, int b, const Entry& entry) {
     // Positions are distinct: the band across has run every earlier visit near the edge once
     // its next one stands later. What it published only grows, so a value seen stays true.
     if (entry.top && band.seenAbove <= entry.order) {
@@ -390,23 +507,23 @@ bool BandStep::Ready(int b) {
     return true;
 }
 
-BandStep::Turn BandStep::Advance(int b) {
-    Band& band = bands_[static_cast<std::size_t>(b)];
-    const std::size_t count = band.list.size();
-    if (band.next >= count) return Turn::Done;
-    if (!Ready(b)) return Turn::Waits;
+void BandStep::Block(Band& band, const Entry& entry, int delta) {
+    const int rows = static_cast<int>(band.blocked.size());
+    const int first = std::max(0, entry.row - 2 * reach_), last = std::min(rows - 1, entry.row + 2 * reach_);
+    for (int y = first; y <= last; ++y) band.blocked[static_cast<std::size_t>(y)] += delta;
+    const int nearFirst = std::max(0, entry.row - reach_), nearLast = std::min(rows - 1, entry.row + reach_);
+    for (int y = nearFirst; y <= nearLast; ++y) band.blockedNear[static_cast<std::size_t>(y)] += delta;
+}
 
+bool BandStep::NearCut(const Band& band, const Entry& entry) const {
+    // The rows a visit of the band across can reach.
+    const int rows = static_cast<int>(band.blocked.size());
+    return (band.syncAbove > 0 && entry.row < reach_) || (entry.bottom && entry.row >= rows - reach_);
+}
+
+void BandStep::RunVisit(int b, const Entry& entry) {
     TranformationTileJob& job = *job_;
     const ElementRuleTable& rules = *rules_;
-    const std::size_t k = band.next;
-    if (k + kHotDistance < count) PrefetchLine(job.hot + band.list[k + kHotDistance].cell);
-    if (k + kColdDistance < count) {
-        // Only this band writes the cells away from its edges: their element can be read now;
-        // a cell near an edge is fetched whatever it holds.
-        const Entry& ahead = band.list[k + kColdDistance];
-        if (ahead.top || ahead.bottom || HasRule(rules, job.hot[ahead.cell].type)) PrefetchLine(job.cold + ahead.cell);
-    }
-    const Entry& entry = band.list[k];
     const int index = entry.cell;
     const std::uint8_t type = job.hot[index].type;
     if (HasRule(rules, type)) {
@@ -424,17 +541,95 @@ BandStep::Turn BandStep::Advance(int b) {
         visit.WriteBack();
         visit.StorePendingWriteBack();
     }
-    ++band.next;
+    Finish(b, entry);
+}
+
+void BandStep::Finish(int b, const Entry& entry) {
+    // What the band publishes for an edge: its earliest visit near it that is not done, one put
+    // aside (they are in order, and earlier than any not yet taken) or the next to be taken.
+    // (nextTop and nextBottom count the visits near each edge taken from the list.)
+    Band& band = bands_[static_cast<std::size_t>(b)];
     Progress& mine = progress_[static_cast<std::size_t>(b)];
-    if (entry.top) {
-        ++band.nextTop;
-        mine.top.store(band.nextTop < band.topOrders.size() ? band.topOrders[band.nextTop] : INT_MAX,
-                       std::memory_order_release);
+    const auto earliest = [&](bool Entry::*near, const std::vector<int>& orders, std::size_t taken) {
+        for (const Entry& e : band.pending)
+            if (e.*near) return e.order;
+        return taken < orders.size() ? orders[taken] : INT_MAX;
+    };
+    if (entry.top) mine.top.store(earliest(&Entry::top, band.topOrders, band.nextTop), std::memory_order_release);
+    if (entry.bottom)
+        mine.bottom.store(earliest(&Entry::bottom, band.bottomOrders, band.nextBottom), std::memory_order_release);
+}
+
+BandStep::Turn BandStep::Advance(int b) {
+    // A visit whose cell holds nothing with a rule does nothing. When no visit of the band across
+    // can reach the cell and no earlier visit put aside lies within the reach of it, what the
+    // cell holds now is what it will hold at the visit's turn: such a visit is done at once.
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    const TranformationTileJob& job = *job_;
+    const ElementRuleTable& rules = *rules_;
+    const auto idle = [&](const Entry& entry) { return !NearCut(band, entry) && !HasRule(rules, job.hot[entry.cell].type); };
+    // A visit put aside runs once no earlier one put aside lies within twice the reach of it and
+    // the band across is past it.
+    const int bands = static_cast<int>(bandBegin_.size()) - 1;
+    const int above = b > 0 ? progress_[static_cast<std::size_t>(b) - 1].bottom.load(std::memory_order_relaxed) : 0;
+    const int below = b + 1 < bands ? progress_[static_cast<std::size_t>(b) + 1].top.load(std::memory_order_relaxed) : 0;
+    if (!band.pending.empty() && (band.rescan || above != band.scannedAbove || below != band.scannedBelow)) {
+        band.rescan = false;
+        band.scannedAbove = above;
+        band.scannedBelow = below;
+        const unsigned scan = ++band.scan;
+        const int rows = static_cast<int>(band.scanMark.size());
+        const auto freeWithin = [&](const Entry& entry, int reach) {
+            const int first = std::max(0, entry.row - reach), last = std::min(rows - 1, entry.row + reach);
+            for (int y = first; y <= last; ++y)
+                if (band.scanMark[static_cast<std::size_t>(y)] == scan) return false;
+            return true;
+        };
+        for (std::size_t k = 0; k < band.pending.size(); ++k) {
+            const Entry entry = band.pending[k];
+            const bool done = freeWithin(entry, reach_) && idle(entry);
+            if (done || (freeWithin(entry, 2 * reach_) && EdgeReady(band, b, entry))) {
+                band.pending.erase(band.pending.begin() + static_cast<std::ptrdiff_t>(k));
+                band.rescan = true;
+                Block(band, entry, -1);
+                if (done)
+                    Finish(b, entry);
+                else
+                    RunVisit(b, entry);
+                return Turn::Ran;
+            }
+            band.scanMark[static_cast<std::size_t>(entry.row)] = scan;
+        }
     }
-    if (entry.bottom) {
-        ++band.nextBottom;
-        mine.bottom.store(band.nextBottom < band.bottomOrders.size() ? band.bottomOrders[band.nextBottom] : INT_MAX,
-                          std::memory_order_release);
+    // Then the next listed visit, unless too many are put aside already.
+    const std::size_t count = band.list.size();
+    bool finished = false;  // a visit was done at once
+    while (band.next < count && band.pending.size() < kMostPending) {
+        const std::size_t k = band.next++;
+        if (k + kHotDistance < count) PrefetchLine(job.hot + band.list[k + kHotDistance].cell);
+        if (k + kColdDistance < count) {
+            // Only this band writes the cells away from its edges: their element can be read now;
+            // a cell near an edge is fetched whatever it holds.
+            const Entry& ahead = band.list[k + kColdDistance];
+            if (ahead.top || ahead.bottom || HasRule(rules, job.hot[ahead.cell].type)) PrefetchLine(job.cold + ahead.cell);
+        }
+        const Entry& entry = band.list[k];
+        if (entry.top) ++band.nextTop;
+        if (entry.bottom) ++band.nextBottom;
+        if (band.blockedNear[static_cast<std::size_t>(entry.row)] == 0 && idle(entry)) {
+            Finish(b, entry);
+            finished = true;
+            continue;
+        }
+        if (band.blocked[static_cast<std::size_t>(entry.row)] > 0 || !EdgeReady(band, b, entry)) {
+            band.pending.push_back(entry);
+            Block(band, entry, +1);
+            continue;
+        }
+        RunVisit(b, entry);
+        return Turn::Ran;
     }
-    return Turn::Ran;
+    if (finished) return Turn::Ran;  // Done, if so, at the next call
+    if (band.next >= count && band.pending.empty()) return Turn::Done;
+    return Turn::Waits;
 }

@@ -94,15 +94,30 @@ private:
     struct Entry {
         int order;    // position in the step's order (its generator's seed)
         int cell;     // the cell it visits
+        int row;      // the cell's row less the band's first
         bool top;     // near the band's upper edge: waits for the band above
         bool bottom;  // near the lower edge: waits for the band below
     };
     // What one band has listed and how far it has come; only its own thread touches it.
+    // A visit that must wait for the band across, or that lies within twice the reach of a visit
+    // already waiting, is put aside (pending, in order) and the band goes on with later visits
+    // that can meet none of them.
     struct Band {
         std::vector<Entry> list;
         std::vector<int> topOrders, bottomOrders;  // the orders of its visits near each edge
         std::size_t next = 0, nextTop = 0, nextBottom = 0;
         int seenAbove = 0, seenBelow = 0;  // what the bands across were last seen to publish
+        int top = 0, syncAbove = 0, syncBelow = 0;  // first row; first cell not waiting above, first waiting below
+        std::vector<std::uint64_t> bits;             // while listing: the band's order positions
+        std::vector<Entry> pending;
+        std::vector<int> blocked;        // per row: pending visits within twice the reach
+        std::vector<int> blockedNear;    // per row: pending visits within the reach
+        std::vector<unsigned> scanMark;  // per row: the pending scan that found an earlier visit there
+        unsigned scan = 0;
+        // What the bands across had published when the last look at the visits put aside found
+        // none that could run; while that stands and none was taken out, there is no need to look.
+        int scannedAbove = -1, scannedBelow = -1;
+        bool rescan = true;
     };
     enum class Turn { Ran, Waits, Done };
 
@@ -115,8 +130,17 @@ private:
     void Barrier();
     void ScanRows(int first, int last);
     void ChooseBands();
-    void ListBand(int band);
-    bool Ready(int band);
+    void Invert(int first, int last);
+    void BeginList(int band);
+    void AddEntry(Band& band, int order, int cell);
+    bool ListFromInverse(int band, bool check);
+    void ListByScan(int band);
+    void Publish(int band);
+    bool EdgeReady(Band& band, int b, const Entry& entry);
+    void RunVisit(int b, const Entry& entry);
+    void Finish(int b, const Entry& entry);
+    bool NearCut(const Band& band, const Entry& entry) const;
+    void Block(Band& band, const Entry& entry, int delta);
     Turn Advance(int band);
 
     int threads_ = 1;
@@ -158,5 +182,15 @@ private:
     std::vector<int> rowWeight_;   // per row: cells with a rule
     std::vector<int> bandBegin_;   // per band, its first row; one more entry for the end
     std::vector<Progress> progress_;
+    // Per cell value of the order, its position (rebuilt every step); a damaged order (not a
+    // permutation) makes every band list its visits by a scan of the whole order.
+    std::vector<int> inverse_;
+    std::atomic<bool> unlisted_{false};
+    // The order the inverse was built from and checked against; with a known version the check
+    // is not repeated while the order stays the same.
+    const int* inverseOf_ = nullptr;
+    std::uint64_t inverseVersion_ = 0;
+    bool invert_ = true;  // this step builds the inverse again
+    bool check_ = true;   // this step checks it
     std::vector<Band> bands_;
 };

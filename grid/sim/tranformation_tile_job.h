@@ -59,6 +59,8 @@ struct TranformationTileJob {
 
     const glm::ivec2* indexAroundTiles = nullptr;  // the 8 surrounding offsets, in scan order
     const int* shuffleIndexs = nullptr;            // a permutation of 0 .. width * height - 1
+    // Changes whenever the order's contents do (0: not known; every step then checks the order).
+    std::uint64_t shuffleVersion = 0;
     // The threads the step may run on (see BandStep); without them the step runs on the caller.
     BandStep* bands = nullptr;
 

@@ -247,15 +247,17 @@ void BM_StepBands(benchmark::State& state) {
     grid.job.bands = &bands;
     grid.job.shuffleVersion = 1;  // the scene's order never changes
     int rd = 1;
+    const auto nextFrame = [&] {
+        grid.job.rdNumber = rd;
+        rd = rd % 99999 + 1;
+    };
     TimeEachIteration(
         state, grid.Cells(),
         [&] {
             grid.Restore();
-            grid.job.rdNumber = rd;
-            rd = rd % 99999 + 1;
+            nextFrame();
             grid.job.Execute();
-            grid.job.rdNumber = rd;
-            rd = rd % 99999 + 1;
+            nextFrame();
         },
         [&] { grid.job.Execute(); }, grid.Occupied());
     state.SetLabel(SampleSceneName(scene));

@@ -106,8 +106,26 @@ void TranformationTileJob::Execute(const ElementRuleTable& rules) {
     if (hot == nullptr || cold == nullptr || shuffleIndexs == nullptr || nearbyIndexs == nullptr ||
         indexAroundTiles == nullptr)
         return;
+    // A visit of a cell without a rule does nothing: a grid with no such cell stays as it is.
+    if (!AnyCellWithRule(rules)) return;
     if (bands != nullptr && bands->Run(*this, rules)) return;
     ExecuteInOrder(rules);
+}
+
+bool TranformationTileJob::AnyCellWithRule(const ElementRuleTable& rules) const {
+    // Air (element 0) is most of an empty grid: eight cells' element bytes are tested at once.
+    const int n = width * height;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint8_t any = 0;
+        for (int k = 0; k < 8; ++k) any |= hot[i + k].type;
+        if (any == 0) continue;
+        for (int k = 0; k < 8; ++k)
+            if (HasRule(rules, hot[i + k].type)) return true;
+    }
+    for (; i < n; ++i)
+        if (HasRule(rules, hot[i].type)) return true;
+    return false;
 }
 
 void TranformationTileJob::ExecuteInOrder(const ElementRuleTable& rules) {

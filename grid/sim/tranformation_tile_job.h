@@ -83,6 +83,8 @@ struct TranformationTileJob {
     void Execute(const ElementRuleTable& rules);
     // The step on this thread alone, for a job that Execute has found whole.
     void ExecuteInOrder(const ElementRuleTable& rules);
+    // Whether any cell holds an element with a rule in the table.
+    bool AnyCellWithRule(const ElementRuleTable& rules) const;
 };
 
 // The step's order: visit i goes to (rdNumber + shuffleIndexs[i]) mod cells, with the rotation

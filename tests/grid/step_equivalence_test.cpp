@@ -353,6 +353,41 @@ TEST(StepEquivalenceBlasts, CratersBlastsAndFlashesMatchTheReference) {
     EXPECT_GT(flashes, 0) << "no nuclear flash in the run";
 }
 
+// A grid where nothing has a rule is left as it is without a visit; one grain anywhere, also in
+// the last few cells of the array, is still found and falls.
+TEST(StepEquivalenceSparse, LoneGrainsAndRulelessGridsMatchTheReference) {
+    constexpr int kWidth = 61, kHeight = 37;  // 2257 cells: the last one lies past a block of eight
+    constexpr int kCells = kWidth * kHeight;
+    struct Case {
+        const char* name;
+        ElementType fill;  // every other cell
+        int grain;         // the cell that holds sand (-1: none)
+        bool changes;
+    };
+    const Case cases[] = {
+        {"all air", ElementType::air, -1, false},
+        {"bricks and air", ElementType::brick, -1, false},
+        {"a grain in the first cell's row", ElementType::air, 5 + kWidth, true},
+        {"a grain in the eighth cell", ElementType::air, kWidth + 7, true},
+        {"a grain in the last cell", ElementType::air, kCells - 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BaseElement> cells(static_cast<std::size_t>(kCells));
+        for (int i = 0; i < kCells; ++i) {
+            BaseElement& e = cells[static_cast<std::size_t>(i)];
+            e.SetBaseInfo(i % 2 == 0 ? c.fill : ElementType::air, RGBA32{4, 4, 4, 255});
+            e.x = i % kWidth;
+            e.y = i / kWidth;
+        }
+        if (c.grain >= 0) cells[static_cast<std::size_t>(c.grain)].SetBaseInfo(ElementType::sand, RGBA32{5, 5, 5, 255});
+        TwinGrids grids(kWidth, kHeight, cells);
+        grids.Step(12345);
+        EXPECT_EQ(grids.Differences(), "");
+        EXPECT_EQ(ChangedCells(cells, grids.Fast().tiles) > 0, c.changes);
+    }
+}
+
 // ---------------------------------------------------------------- the step on several threads
 
 struct BandRun {

@@ -131,8 +131,7 @@ bool BandStep::Run(TranformationTileJob& job, const ElementRuleTable& rules) {
     const std::int64_t start = NowNs();
     // A step on the bands that takes twice the step in order is finished in order.
     if (!RunOnBands(job, rules, start + 2 * orderNs_ + kDeadlineSlackNs)) return false;
-    bandNs_ = NowNs() - start;
-    if (bandNs_ > orderNs_) {
+    if (NowNs() - start > orderNs_) {
         // Slower: in order for a while, longer each time the bands lose again.
         backoff_ = backoff_ == 0 ? kFirstBackoff : std::min(backoff_ * 2, kLongestBackoff);
         inOrder_ = true;
@@ -146,7 +145,6 @@ bool BandStep::Run(TranformationTileJob& job, const ElementRuleTable& rules) {
 }
 
 bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rules, std::int64_t deadlineNs) {
-    if (threads_ < 2 || farReach_.load(std::memory_order_relaxed)) return false;
     if (job.width <= 0 || job.height < 2 * kMinBandRows) return false;
     if (static_cast<std::int64_t>(job.width) * job.height > INT_MAX) return false;
     if (job.hot == nullptr || job.cold == nullptr || job.shuffleIndexs == nullptr || job.nearbyIndexs == nullptr ||
@@ -180,12 +178,11 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
         wake_.notify_all();
         StepOn(0);
     }
-    const bool listed = !declined_.load(std::memory_order_relaxed) && !unlisted_.load(std::memory_order_relaxed) &&
-                        bandBegin_.size() > 1;
+    const bool listed = !declined_.load(std::memory_order_relaxed) && !unlisted_.load(std::memory_order_relaxed);
     if (listed && check_) {
         inverseOf_ = job.shuffleIndexs;
         inverseVersion_ = job.shuffleVersion;
-    } else if (!listed && unlisted_.load(std::memory_order_relaxed)) {
+    } else if (unlisted_.load(std::memory_order_relaxed)) {
         inverseVersion_ = 0;  // built again and checked at the next step
     }
     job_ = nullptr;
@@ -224,10 +221,6 @@ void BandStep::StepOn(int thread) {
     Barrier();
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
     const int cells = job_->width * job_->height;
-    if (bands == 0) {  // nothing on the grid has a rule: the step changes nothing
-        Barrier();
-        return;
-    }
     if (invert_) {
         Invert(static_cast<int>(static_cast<std::int64_t>(cells) * thread / threads_),
                static_cast<int>(static_cast<std::int64_t>(cells) * (thread + 1) / threads_));
@@ -358,15 +351,8 @@ void BandStep::ChooseBands() {
     const int height = job.height;
     const int bands = std::min(threads_, height / kMinBandRows);
     reach_ = threeRows_.load(std::memory_order_relaxed) ? kMaxReach : kNearReach;
-    std::int64_t total = 0, ruled = 0;
-    for (int y = 0; y < height; ++y) {
-        total += job.width + kRuleWeight * rowWeight_[static_cast<std::size_t>(y)];
-        ruled += rowWeight_[static_cast<std::size_t>(y)];
-    }
-    if (ruled == 0) {
-        bandBegin_.assign(1, 0);  // no bands: nothing to visit
-        return;
-    }
+    std::int64_t total = 0;
+    for (int y = 0; y < height; ++y) total += job.width + kRuleWeight * rowWeight_[static_cast<std::size_t>(y)];
 
     // Cuts where the weight so far reaches the next share, keeping every band kMinBandRows tall.
     bandBegin_.assign(1, 0);
@@ -527,9 +513,7 @@ void BandStep::RunVisit(int b, const Entry& entry) {
     const int index = entry.cell;
     const std::uint8_t type = job.hot[index].type;
     if (HasRule(rules, type)) {
-        Visit visit(job, index,
-                    XorShift32::FromSeed(static_cast<std::uint32_t>(job.rdNumber) + static_cast<std::uint32_t>(entry.order)),
-                    true);
+        Visit visit = Visit::InStep(job, index, entry.order);
         const int width = job.width;
         const int row = index / width;
         const int firstRow = std::max(0, row - reach_);
@@ -537,9 +521,7 @@ void BandStep::RunVisit(int b, const Entry& entry) {
         visit.reachFirst = firstRow * width;
         visit.reachCount = static_cast<unsigned>((endRow - firstRow) * width);
         visit.farReach = &farReach_;
-        rules[static_cast<std::size_t>(type)](visit);
-        visit.WriteBack();
-        visit.StorePendingWriteBack();
+        visit.Run(rules[static_cast<std::size_t>(type)]);
     }
     Finish(b, entry);
 }

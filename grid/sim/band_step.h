@@ -170,11 +170,11 @@ private:
     int stepsOnBands_ = 0;
     int reach_ = kMaxReach;
     bool scheduled_ = false;
-    // The choice between bands and order: the last time of each (ns, 0 unknown), the steps left
-    // before the other is tried again, and how many it waits after the bands lost.
+    // The choice between bands and order: the last time of a step in order (ns, 0 unknown), the
+    // steps left before the other is tried again, and how many it waits after the bands lost.
     bool adaptive_ = true;
     bool inOrder_ = false;
-    std::int64_t bandNs_ = 0, orderNs_ = 0;
+    std::int64_t orderNs_ = 0;
     int untilSwitch_ = 0;
     int backoff_ = 0;
     bool scheduleStuck_ = false;

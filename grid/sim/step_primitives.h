@@ -86,6 +86,19 @@ struct Visit {
         : Visit(job, index, R) {
         this->deferWriteBack = deferWriteBack;
     }
+    // The step's visit of the cell at `index`, at position `order` of the step's order: its
+    // generator is seeded from the frame's number plus the position, its write-back deferred.
+    static Visit InStep(TranformationTileJob& job, int index, int order) {
+        return Visit(job, index,
+                     XorShift32::FromSeed(static_cast<std::uint32_t>(job.rdNumber) + static_cast<std::uint32_t>(order)),
+                     true);
+    }
+    // Runs the element's rule and stores the copy.
+    void Run(ElementRule rule) {
+        rule(*this);
+        WriteBack();
+        StorePendingWriteBack();
+    }
 
     // ---- grid access
     bool Inside(int x, int y) const {

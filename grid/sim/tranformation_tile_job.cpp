@@ -159,11 +159,6 @@ void TranformationTileJob::ExecuteInOrder(const ElementRuleTable& rules) {
         if (!hasRule(type)) continue;
         const ElementRule rule = rules[static_cast<std::size_t>(type)];
 
-        Visit visit(*this, index,
-                    XorShift32::FromSeed(static_cast<std::uint32_t>(rdNumber) + static_cast<std::uint32_t>(i)),
-                    true);
-        rule(visit);
-        visit.WriteBack();
-        visit.StorePendingWriteBack();
+        Visit::InStep(*this, index, i).Run(rule);
     }
 }

@@ -200,6 +200,17 @@ private:
     XorShift32 r_;
 };
 
+// Steps both grids `steps` times with the run's frame numbers: empty when they agree after every
+// step, else the first step's differences.
+std::string FirstDifference(TwinGrids& grids, FrameNumbers& frames, int steps) {
+    for (int step = 1; step <= steps; ++step) {
+        grids.Step(frames.Next());
+        const std::string diff = grids.Differences();
+        if (!diff.empty()) return "after step " + std::to_string(step) + ": " + diff;
+    }
+    return "";
+}
+
 // Cells that differ in element from `before`: a run that changed nothing would prove nothing.
 int ChangedCells(const std::vector<BaseElement>& before, const std::vector<BaseElement>& after) {
     int n = 0;
@@ -223,11 +234,7 @@ TEST_P(StepEquivalence, EveryStepMatchesTheReference) {
     TwinGrids grids(run.width, run.height, start);
     FrameNumbers frames(static_cast<std::uint32_t>(run.width * 31 + run.height));
     const int steps = run.steps / kStepScale > 0 ? run.steps / kStepScale : 1;
-    for (int step = 1; step <= steps; ++step) {
-        grids.Step(frames.Next());
-        const std::string diff = grids.Differences();
-        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
-    }
+    ASSERT_EQ(FirstDifference(grids, frames, steps), "");
     if (run.scene != SampleScene::Empty) {
         EXPECT_GT(ChangedCells(start, grids.Fast().tiles), 0);
     }
@@ -414,11 +421,7 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
     grids.UseBands(&bands);
     FrameNumbers frames(static_cast<std::uint32_t>(run.width * 17 + run.threads));
     const int steps = run.steps / kStepScale > 0 ? run.steps / kStepScale : 1;
-    for (int step = 1; step <= steps; ++step) {
-        grids.Step(frames.Next());
-        const std::string diff = grids.Differences();
-        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
-    }
+    ASSERT_EQ(FirstDifference(grids, frames, steps), "");
     EXPECT_EQ(bands.StepsOnBands(), steps);
     EXPECT_FALSE(bands.FarReachSeen());
     EXPECT_FALSE(bands.ScheduleStuck());
@@ -561,11 +564,7 @@ TEST(StepOnBandsAdaptive, EveryStepMatchesTheReference) {
     grids.UseBands(&bands);
     FrameNumbers frames(2024u);
     const int steps = 300 / kStepScale;
-    for (int step = 1; step <= steps; ++step) {
-        grids.Step(frames.Next());
-        const std::string diff = grids.Differences();
-        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
-    }
+    ASSERT_EQ(FirstDifference(grids, frames, steps), "");
     EXPECT_FALSE(bands.FarReachSeen());
 }
 
@@ -579,11 +578,7 @@ TEST(StepOnBandsCollapse, StepsFinishedOnTheCallerMatchTheReference) {
     grids.UseBands(&bands);
     FrameNumbers frames(77u);
     const int steps = 150 / kStepScale;
-    for (int step = 1; step <= steps; ++step) {
-        grids.Step(frames.Next());
-        const std::string diff = grids.Differences();
-        ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
-    }
+    ASSERT_EQ(FirstDifference(grids, frames, steps), "");
     EXPECT_EQ(bands.StepsOnBands(), steps);
     EXPECT_GT(bands.Collapses(), steps / 2);
     EXPECT_FALSE(bands.ScheduleStuck());
@@ -613,11 +608,7 @@ TEST(StepOnBandsDamagedOrder, MatchesTheReference) {
         grids.SetOrderVersion(3);  // known, yet damaged: checked when first seen
         grids.UseBands(&bands);
         FrameNumbers frames(5u);
-        for (int step = 1; step <= 200 / kStepScale; ++step) {
-            grids.Step(frames.Next());
-            const std::string diff = grids.Differences();
-            ASSERT_TRUE(diff.empty()) << "after step " << step << ": " << diff;
-        }
+        ASSERT_EQ(FirstDifference(grids, frames, 200 / kStepScale), "");
         EXPECT_EQ(bands.StepsOnBands(), 200 / kStepScale);
     }
 }

@@ -17,6 +17,8 @@ constexpr std::size_t kColdDistance = 12;
 constexpr std::size_t kMostPending = 48;
 // Spins before a waiting thread gives its core away.
 constexpr int kSpinsBeforeYield = 256;
+// How long a thread at a barrier spins before it sleeps.
+constexpr std::int64_t kBarrierSpinNs = 300000;
 
 // While on the bands, a step in order is timed every this many steps; after the bands were the
 // slower, they are tried again after kFirstBackoff steps, doubling up to kLongestBackoff.
@@ -200,11 +202,15 @@ void BandStep::Barrier() {
         passed_.notify_all();
         return;
     }
+    // A thread put to sleep takes about a tenth of a millisecond to wake, a good part of a step:
+    // the threads spin for a while first.
+    std::int64_t until = 0;
     for (int spin = 0; passed_.load(std::memory_order_acquire) == generation; ++spin) {
-        if (spin < kSpinsBeforeYield)
-            CpuRelax();
-        else
-            passed_.wait(generation, std::memory_order_acquire);
+        CpuRelax();
+        if ((spin & 63) != 63) continue;
+        const std::int64_t now = NowNs();
+        if (until == 0) until = now + kBarrierSpinNs;
+        if (now > until) passed_.wait(generation, std::memory_order_acquire);
     }
 }
 
@@ -553,9 +559,13 @@ BandStep::Turn BandStep::Advance(int b) {
     // A visit put aside runs once no earlier one put aside lies within twice the reach of it and
     // the band across is past it.
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
-    const int above = b > 0 ? progress_[static_cast<std::size_t>(b) - 1].bottom.load(std::memory_order_relaxed) : 0;
-    const int below = b + 1 < bands ? progress_[static_cast<std::size_t>(b) + 1].top.load(std::memory_order_relaxed) : 0;
-    if (!band.pending.empty() && (band.rescan || above != band.scannedAbove || below != band.scannedBelow)) {
+    // (What the bands across publish is read only while a visit waits: their lines change often.)
+    const bool anyPending = !band.pending.empty();
+    const int above =
+        anyPending && b > 0 ? progress_[static_cast<std::size_t>(b) - 1].bottom.load(std::memory_order_relaxed) : 0;
+    const int below =
+        anyPending && b + 1 < bands ? progress_[static_cast<std::size_t>(b) + 1].top.load(std::memory_order_relaxed) : 0;
+    if (anyPending && (band.rescan || above != band.scannedAbove || below != band.scannedBelow)) {
         band.rescan = false;
         band.scannedAbove = above;
         band.scannedBelow = below;
@@ -591,9 +601,18 @@ BandStep::Turn BandStep::Advance(int b) {
         if (k + kHotDistance < count) PrefetchLine(job.hot + band.list[k + kHotDistance].cell);
         if (k + kColdDistance < count) {
             // Only this band writes the cells away from its edges: their element can be read now;
-            // a cell near an edge is fetched whatever it holds.
+            // a cell near an edge is fetched whatever it holds. As in order, the rows below and
+            // above are asked for too (most moves test them and swap with the cell below).
             const Entry& ahead = band.list[k + kColdDistance];
-            if (ahead.top || ahead.bottom || HasRule(rules, job.hot[ahead.cell].type)) PrefetchLine(job.cold + ahead.cell);
+            if (ahead.top || ahead.bottom || HasRule(rules, job.hot[ahead.cell].type)) {
+                const int width = job.width;
+                PrefetchLine(job.cold + ahead.cell);
+                if (ahead.cell >= width) {
+                    PrefetchLine(job.hot + (ahead.cell - width));
+                    PrefetchLine(job.cold + (ahead.cell - width));
+                }
+                if (ahead.cell + width < width * job.height) PrefetchLine(job.hot + (ahead.cell + width));
+            }
         }
         const Entry& entry = band.list[k];
         if (entry.top) ++band.nextTop;

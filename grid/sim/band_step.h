@@ -98,11 +98,12 @@ private:
         bool top;     // near the band's upper edge: waits for the band above
         bool bottom;  // near the lower edge: waits for the band below
     };
-    // What one band has listed and how far it has come; only its own thread touches it.
+    // What one band has listed and how far it has come; only its own thread touches it (on
+    // cache lines of its own: the bands' threads write their fields all the time).
     // A visit that must wait for the band across, or that lies within twice the reach of a visit
     // already waiting, is put aside (pending, in order) and the band goes on with later visits
     // that can meet none of them.
-    struct Band {
+    struct alignas(64) Band {
         std::vector<Entry> list;
         std::vector<int> topOrders, bottomOrders;  // the orders of its visits near each edge
         std::size_t next = 0, nextTop = 0, nextBottom = 0;

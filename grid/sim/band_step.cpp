@@ -156,6 +156,7 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
 
     job_ = &job;
     rules_ = &rules;
+    SortKinds(rules);
     deadlineNs_ = deadlineNs;
     collapse_.store(false, std::memory_order_relaxed);
     parked_.store(0, std::memory_order_relaxed);
@@ -336,20 +337,28 @@ void BandStep::StepScheduled() {
 
 void BandStep::ScanRows(int first, int last) {
     const TranformationTileJob& job = *job_;
-    bool far = false, three = false;
+    std::uint8_t seen = 0;
     for (int y = first; y < last; ++y) {
         const HotCell* row = job.hot + static_cast<std::size_t>(y) * job.width;
         int ruled = 0;
         for (int x = 0; x < job.width; ++x) {
-            const std::uint8_t type = row[x].type;
-            ruled += HasRule(*rules_, type) ? 1 : 0;
-            far |= ReachesFar(type);
-            three |= ReachesThreeRows(type);
+            const std::uint8_t kind = kinds_[row[x].type];
+            ruled += kind & kHasRule;
+            seen |= kind;
         }
         rowWeight_[static_cast<std::size_t>(y)] = ruled;
     }
-    if (far) declined_.store(true, std::memory_order_relaxed);
-    if (three) threeRows_.store(true, std::memory_order_relaxed);
+    if ((seen & kFar) != 0) declined_.store(true, std::memory_order_relaxed);
+    if ((seen & kThree) != 0) threeRows_.store(true, std::memory_order_relaxed);
+}
+
+void BandStep::SortKinds(const ElementRuleTable& rules) {
+    // Built every step: a table is small, and the caller's may change between two steps.
+    for (int type = 0; type < 256; ++type) {
+        const auto t = static_cast<std::uint8_t>(type);
+        kinds_[static_cast<std::size_t>(type)] = static_cast<std::uint8_t>(
+            (HasRule(rules, t) ? kHasRule : 0) | (ReachesFar(t) ? kFar : 0) | (ReachesThreeRows(t) ? kThree : 0));
+    }
 }
 
 void BandStep::ChooseBands() {

@@ -17,6 +17,7 @@
 // one). A visit that reaches past its rows all the same is noted (FarReachSeen) and the bands
 // are no longer used.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -130,6 +131,7 @@ private:
     void StepScheduled();
     void Barrier();
     void ScanRows(int first, int last);
+    void SortKinds(const ElementRuleTable& rules);
     void ChooseBands();
     void Invert(int first, int last);
     void BeginList(int band);
@@ -151,22 +153,24 @@ private:
     std::uint64_t epoch_ = 0;  // guarded by mutex_
     bool quit_ = false;        // guarded by mutex_
 
-    // The barrier every thread of a step passes.
-    std::atomic<int> arrived_{0};
-    std::atomic<std::uint64_t> passed_{0};
+    // The barrier every thread of a step passes. What the threads write while they run lies on
+    // cache lines apart from what they only read (the job, the rules, the reach).
+    alignas(64) std::atomic<int> arrived_{0};
+    alignas(64) std::atomic<std::uint64_t> passed_{0};
 
     // The step being run.
     TranformationTileJob* job_ = nullptr;
     const ElementRuleTable* rules_ = nullptr;
-    std::atomic<bool> declined_{false};
+    alignas(64) std::atomic<bool> declined_{false};
     std::atomic<bool> threeRows_{false};
     std::atomic<bool> farReach_{false};
+    std::atomic<bool> unlisted_{false};
     // Past the deadline (a machine whose cores are taken) the threads stop where they are and the
     // caller runs what is left of every band, in the step's order.
-    std::int64_t deadlineNs_ = 0;
+    alignas(64) std::int64_t deadlineNs_ = 0;
     std::atomic<bool> collapse_{false};
-    std::atomic<int> parked_{0};
-    bool collapseAtOnce_ = false;
+    alignas(64) std::atomic<int> parked_{0};
+    alignas(64) bool collapseAtOnce_ = false;
     int collapses_ = 0;
     int stepsOnBands_ = 0;
     int reach_ = kMaxReach;
@@ -180,13 +184,15 @@ private:
     int backoff_ = 0;
     bool scheduleStuck_ = false;
     std::uint32_t schedule_ = 1;
+    // Per element value, what the scan of the rows looks for (with the step's rule table).
+    static constexpr std::uint8_t kHasRule = 1, kFar = 2, kThree = 4;
+    std::array<std::uint8_t, 256> kinds_{};
     std::vector<int> rowWeight_;   // per row: cells with a rule
     std::vector<int> bandBegin_;   // per band, its first row; one more entry for the end
     std::vector<Progress> progress_;
     // Per cell value of the order, its position (rebuilt every step); a damaged order (not a
     // permutation) makes every band list its visits by a scan of the whole order.
     std::vector<int> inverse_;
-    std::atomic<bool> unlisted_{false};
     // The order the inverse was built from and checked against; with a known version the check
     // is not repeated while the order stays the same.
     const int* inverseOf_ = nullptr;

@@ -32,9 +32,9 @@ std::int64_t NowNs() {
         .count();
 }
 
-// A cell with a rule costs about this many times a cell of air; rows are weighed so when the
-// bands are cut.
-constexpr std::int64_t kRuleWeight = 16;
+// A cell with a rule costs about this many times a cell of air (which is listed too, and looked
+// at); rows are weighed so when the bands are cut.
+constexpr std::int64_t kRuleWeight = 8;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -42,6 +42,19 @@ inline void CpuRelax() {
 #endif
 }
 
+// One turn of a wait that has lasted `spin` turns: a pause, or after a while the core given away.
+inline void WaitTurn(int spin) {
+    if (spin < kSpinsBeforeYield)
+        CpuRelax();
+    else
+        std::this_thread::yield();
+}
+
+// The first of `count` items that part `part` of `parts` equal parts takes.
+inline int ShareBegin(int count, int part, int parts) {
+    return static_cast<int>(static_cast<std::int64_t>(count) * part / parts);
+}
+
 // True when every offset of the gravity table and of the surrounding cells lies within one cell,
 // and the sides (Left, Right) lie along the rows: what the reach of the rules is counted for.
 bool RowsHoldTheRules(const TranformationTileJob& job) {
@@ -217,8 +230,7 @@ void BandStep::Barrier() {
 
 void BandStep::StepOn(int thread) {
     const int height = job_->height;
-    ScanRows(static_cast<int>(static_cast<std::int64_t>(height) * thread / threads_),
-             static_cast<int>(static_cast<std::int64_t>(height) * (thread + 1) / threads_));
+    ScanRows(ShareBegin(height, thread, threads_), ShareBegin(height, thread + 1, threads_));
     Barrier();
     if (declined_.load(std::memory_order_relaxed)) {
         Barrier();  // every thread has seen the decision before the caller goes on
@@ -229,8 +241,7 @@ void BandStep::StepOn(int thread) {
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
     const int cells = job_->width * job_->height;
     if (invert_) {
-        Invert(static_cast<int>(static_cast<std::int64_t>(cells) * thread / threads_),
-               static_cast<int>(static_cast<std::int64_t>(cells) * (thread + 1) / threads_));
+        Invert(ShareBegin(cells, thread, threads_), ShareBegin(cells, thread + 1, threads_));
         Barrier();
     }
     if (thread < bands && !unlisted_.load(std::memory_order_relaxed) && !ListFromInverse(thread, check_))
@@ -247,10 +258,7 @@ void BandStep::StepOn(int thread) {
                 continue;
             }
             if (thread == 0 && NowNs() > deadlineNs_) collapse_.store(true, std::memory_order_relaxed);
-            if (++spin < kSpinsBeforeYield)
-                CpuRelax();
-            else
-                std::this_thread::yield();
+            WaitTurn(++spin);
         }
     }
     if (thread == 0)
@@ -264,10 +272,7 @@ void BandStep::FinishBands(int bands) {
     for (int spin = 0; parked_.load(std::memory_order_acquire) < bands - 1; ++spin) {
         if (!collapse_.load(std::memory_order_relaxed) && NowNs() > deadlineNs_)
             collapse_.store(true, std::memory_order_relaxed);
-        if (spin < kSpinsBeforeYield)
-            CpuRelax();
-        else
-            std::this_thread::yield();
+        WaitTurn(spin);
     }
     if (collapse_.load(std::memory_order_relaxed)) DrainBands(bands);
 }

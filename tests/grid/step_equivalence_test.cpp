@@ -556,15 +556,19 @@ TEST(StepOnBandsEdges, SparksThrownAcrossAnEdgeMatchTheReference) {
     EXPECT_FALSE(bands.ScheduleStuck());
 }
 
+// The phone's six blocks stepped `steps` times with `bands` against the reference: the first
+// difference, or nothing.
+std::string PhoneBlocksOnBands(BandStep& bands, std::uint32_t frameSeed, int steps) {
+    TwinGrids grids(231, 428, MakeSampleScene(SampleScene::Blocks, 231, 428));
+    grids.UseBands(&bands);
+    FrameNumbers frames(frameSeed);
+    return FirstDifference(grids, frames, steps);
+}
+
 // As the grid manager runs it: the bands or the step in order, whichever was the faster lately.
 TEST(StepOnBandsAdaptive, EveryStepMatchesTheReference) {
     BandStep bands(4);
-    const std::vector<BaseElement> start = MakeSampleScene(SampleScene::Blocks, 231, 428);
-    TwinGrids grids(231, 428, start);
-    grids.UseBands(&bands);
-    FrameNumbers frames(2024u);
-    const int steps = 300 / kStepScale;
-    ASSERT_EQ(FirstDifference(grids, frames, steps), "");
+    ASSERT_EQ(PhoneBlocksOnBands(bands, 2024u, 300 / kStepScale), "");
     EXPECT_FALSE(bands.FarReachSeen());
 }
 
@@ -573,12 +577,8 @@ TEST(StepOnBandsAdaptive, EveryStepMatchesTheReference) {
 TEST(StepOnBandsCollapse, StepsFinishedOnTheCallerMatchTheReference) {
     BandStep bands(8);
     bands.CollapseForTests();
-    const std::vector<BaseElement> start = MakeSampleScene(SampleScene::Blocks, 231, 428);
-    TwinGrids grids(231, 428, start);
-    grids.UseBands(&bands);
-    FrameNumbers frames(77u);
     const int steps = 150 / kStepScale;
-    ASSERT_EQ(FirstDifference(grids, frames, steps), "");
+    ASSERT_EQ(PhoneBlocksOnBands(bands, 77u, steps), "");
     EXPECT_EQ(bands.StepsOnBands(), steps);
     EXPECT_GT(bands.Collapses(), steps / 2);
     EXPECT_FALSE(bands.ScheduleStuck());

@@ -101,6 +101,19 @@ bool BandStep::ReachesThreeRows(std::uint8_t type) {
     }
 }
 
+int BandStep::RuleReach(const ElementRuleTable& rules, std::uint8_t type) {
+    if (!HasRule(rules, type)) return 0;
+    switch (static_cast<ElementType>(type)) {
+        case ElementType::petrol:  // throws a spark 3 rows up
+            return 3;
+        case ElementType::spark:  // fly two cells a visit
+        case ElementType::fireWork:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
 BandStep::BandStep(int threads) : threads_(threads > 1 ? threads : 1) {
     progress_ = std::vector<Progress>(static_cast<std::size_t>(threads_));
     bands_.resize(static_cast<std::size_t>(threads_));
@@ -388,11 +401,15 @@ void BandStep::ChooseBands() {
             bandBegin_.push_back(y + 1);
     }
     bandBegin_.push_back(height);
+    for (int type = 0; type < 256; ++type)
+        ruleReach_[static_cast<std::size_t>(type)] =
+            static_cast<std::uint8_t>(std::min(reach_, RuleReach(*rules_, static_cast<std::uint8_t>(type))));
     // Nothing is known of a band until it has listed its visits: its neighbours wait.
-    for (Progress& p : progress_) {
-        p.top.store(0, std::memory_order_relaxed);
-        p.bottom.store(0, std::memory_order_relaxed);
-    }
+    for (Progress& p : progress_)
+        for (EdgeLine* line : {&p.top, &p.bottom}) {
+            line->changes.store(0, std::memory_order_relaxed);
+            for (std::atomic<int>& before : line->before) before.store(0, std::memory_order_relaxed);
+        }
 }
 
 void BandStep::Invert(int first, int last) {
@@ -418,28 +435,36 @@ void BandStep::BeginList(int b) {
     const int bottom = bandBegin_[static_cast<std::size_t>(b) + 1];
     Band& band = bands_[static_cast<std::size_t>(b)];
     band.top = top;
-    // Visits above syncAbove wait for the band above, those from syncBelow on for the band below.
+    band.rows = bottom - top;
+    // Visits above syncAbove may meet visits of the band above, those from syncBelow on visits
+    // of the band below.
     band.syncAbove = b > 0 ? (top + 2 * reach_) * width : 0;
     band.syncBelow = b + 1 < bands ? (bottom - 2 * reach_) * width : cells;
     band.list.clear();
-    band.topOrders.clear();
-    band.bottomOrders.clear();
-    band.next = band.nextTop = band.nextBottom = 0;
-    band.seenAbove = band.seenBelow = 0;
+    for (int d = 0; d < kDepths; ++d) {
+        band.topOrders[static_cast<std::size_t>(d)].clear();
+        band.bottomOrders[static_cast<std::size_t>(d)].clear();
+    }
+    band.next = 0;
+    band.nextTop.fill(0);
+    band.nextBottom.fill(0);
+    band.seenAbove.fill(0);
+    band.seenBelow.fill(0);
     band.pending.clear();
-    band.blocked.assign(static_cast<std::size_t>(bottom - top), 0);
-    band.blockedNear.assign(static_cast<std::size_t>(bottom - top), 0);
-    band.scanMark.assign(static_cast<std::size_t>(bottom - top), 0);
-    band.scan = 0;
+    band.pendingInRow.assign(static_cast<std::size_t>(band.rows), 0);
+    band.pendingRows.Assign(band.rows);
+    band.earlierRows.Assign(band.rows);
+    band.pendingTop = band.pendingBottom = 0;
     band.scannedAbove = band.scannedBelow = -1;
     band.rescan = true;
 }
 
 void BandStep::AddEntry(Band& band, int order, int cell) {
     const bool nearTop = cell < band.syncAbove, nearBottom = cell >= band.syncBelow;
-    band.list.push_back(Entry{order, cell, cell / job_->width - band.top, nearTop, nearBottom});
-    if (nearTop) band.topOrders.push_back(order);
-    if (nearBottom) band.bottomOrders.push_back(order);
+    const int row = cell / job_->width - band.top;
+    band.list.push_back(Entry{order, cell, row, nearTop, nearBottom});
+    if (nearTop) band.topOrders[static_cast<std::size_t>(row)].push_back(order);
+    if (nearBottom) band.bottomOrders[static_cast<std::size_t>(band.rows - 1 - row)].push_back(order);
 }
 
 bool BandStep::ListFromInverse(int b, bool check) {
@@ -495,119 +520,145 @@ void BandStep::ListByScan(int b) {
 void BandStep::Publish(int b) {
     const Band& band = bands_[static_cast<std::size_t>(b)];
     Progress& mine = progress_[static_cast<std::size_t>(b)];
-    mine.top.store(band.topOrders.empty() ? INT_MAX : band.topOrders[0], std::memory_order_release);
-    mine.bottom.store(band.bottomOrders.empty() ? INT_MAX : band.bottomOrders[0], std::memory_order_release);
+    PublishEdge(band, true, mine.top);
+    PublishEdge(band, false, mine.bottom);
 }
 
-bool BandStep::EdgeReady(Band& band, int b, const Entry& entry) {
-    // Positions are distinct: the band across has run every earlier visit near the edge once
-    // its next one stands later. What it published only grows, so a value seen stays true.
-    if (entry.top && band.seenAbove <= entry.order) {
-        band.seenAbove = progress_[static_cast<std::size_t>(b) - 1].bottom.load(std::memory_order_acquire);
-        if (band.seenAbove <= entry.order) return false;
+void BandStep::PublishEdge(const Band& band, bool top, EdgeLine& line) {
+    // Per depth, the earliest visit not done: one put aside (they are in order, and earlier than
+    // any not yet taken) or the next to be taken; then the earliest within each depth.
+    const auto& orders = top ? band.topOrders : band.bottomOrders;
+    const auto& taken = top ? band.nextTop : band.nextBottom;
+    // (A visit meets visits across within 2R rows of the edge at most: deeper ones are not read.)
+    const std::size_t depths = static_cast<std::size_t>(2 * reach_);
+    std::array<int, kDepths> earliest;
+    for (std::size_t d = 0; d < depths; ++d) earliest[d] = taken[d] < orders[d].size() ? orders[d][taken[d]] : INT_MAX;
+    if ((top ? band.pendingTop : band.pendingBottom) > 0)
+        for (const Entry& e : band.pending)
+            if (top ? e.top : e.bottom) {
+                int& at = earliest[static_cast<std::size_t>(top ? e.row : band.rows - 1 - e.row)];
+                at = std::min(at, e.order);
+            }
+    int within = INT_MAX;
+    for (std::size_t d = 0; d < depths; ++d) {
+        within = std::min(within, earliest[d]);
+        line.before[d].store(within, std::memory_order_release);
     }
-    if (entry.bottom && band.seenBelow <= entry.order) {
-        band.seenBelow = progress_[static_cast<std::size_t>(b) + 1].top.load(std::memory_order_acquire);
-        if (band.seenBelow <= entry.order) return false;
+    line.changes.store(line.changes.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int distance) {
+    // A visit `d` rows below the edge meets one `e` rows above it when d + e + 1 <= distance.
+    // Positions are distinct: the band across has run every earlier visit within that depth
+    // once its earliest one not done stands later. A value seen stays true.
+    if (entry.top && entry.row < distance) {
+        const std::size_t depth = static_cast<std::size_t>(distance - 1 - entry.row);
+        int& seen = band.seenAbove[depth];
+        if (seen <= entry.order) {
+            seen = progress_[static_cast<std::size_t>(b) - 1].bottom.before[depth].load(std::memory_order_acquire);
+            if (seen <= entry.order) return false;
+        }
+    }
+    const int fromBottom = band.rows - 1 - entry.row;
+    if (entry.bottom && fromBottom < distance) {
+        const std::size_t depth = static_cast<std::size_t>(distance - 1 - fromBottom);
+        int& seen = band.seenBelow[depth];
+        if (seen <= entry.order) {
+            seen = progress_[static_cast<std::size_t>(b) + 1].top.before[depth].load(std::memory_order_acquire);
+            if (seen <= entry.order) return false;
+        }
     }
     return true;
 }
 
+bool BandStep::Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach) {
+    // First no earlier visit within R rows, in the band (`earlier`) or across: then the cell holds
+    // what it will at the visit's turn, and the element's reach says how far to look for the rest.
+    const int r = reach_;
+    if (earlier.AnyIn(entry.row - r, entry.row + r) || !EdgeReady(band, b, entry, r)) return false;
+    reach = ruleReach_[job_->hot[entry.cell].type];
+    if (reach == 0) return true;
+    const int distance = r + reach;
+    return !earlier.AnyIn(entry.row - distance, entry.row + distance) && EdgeReady(band, b, entry, distance);
+}
+
 void BandStep::Block(Band& band, const Entry& entry, int delta) {
-    const int rows = static_cast<int>(band.blocked.size());
-    const int first = std::max(0, entry.row - 2 * reach_), last = std::min(rows - 1, entry.row + 2 * reach_);
-    for (int y = first; y <= last; ++y) band.blocked[static_cast<std::size_t>(y)] += delta;
-    const int nearFirst = std::max(0, entry.row - reach_), nearLast = std::min(rows - 1, entry.row + reach_);
-    for (int y = nearFirst; y <= nearLast; ++y) band.blockedNear[static_cast<std::size_t>(y)] += delta;
+    int& count = band.pendingInRow[static_cast<std::size_t>(entry.row)];
+    count += delta;
+    if (count > 0)
+        band.pendingRows.Set(entry.row);
+    else
+        band.pendingRows.Reset(entry.row);
+    if (entry.top) band.pendingTop += delta;
+    if (entry.bottom) band.pendingBottom += delta;
 }
 
-bool BandStep::NearCut(const Band& band, const Entry& entry) const {
-    // The rows a visit of the band across can reach.
-    const int rows = static_cast<int>(band.blocked.size());
-    return (band.syncAbove > 0 && entry.row < reach_) || (entry.bottom && entry.row >= rows - reach_);
+void BandStep::Take(Band& band, const Entry& entry) {
+    if (entry.top) ++band.nextTop[static_cast<std::size_t>(entry.row)];
+    if (entry.bottom) ++band.nextBottom[static_cast<std::size_t>(band.rows - 1 - entry.row)];
 }
 
-void BandStep::RunVisit(int b, const Entry& entry) {
+void BandStep::RunVisit(int b, const Entry& entry, int reach) {
     TranformationTileJob& job = *job_;
     const ElementRuleTable& rules = *rules_;
     const int index = entry.cell;
     const std::uint8_t type = job.hot[index].type;
-    if (HasRule(rules, type)) {
-        Visit visit = Visit::InStep(job, index, entry.order);
-        const int width = job.width;
-        const int row = index / width;
-        const int firstRow = std::max(0, row - reach_);
-        const int endRow = std::min(job.height, row + reach_ + 1);
-        visit.reachFirst = firstRow * width;
-        visit.reachCount = static_cast<unsigned>((endRow - firstRow) * width);
-        visit.farReach = &farReach_;
-        visit.Run(rules[static_cast<std::size_t>(type)]);
-    }
+    Visit visit = Visit::InStep(job, index, entry.order);
+    const int width = job.width;
+    const int row = entry.row + bands_[static_cast<std::size_t>(b)].top;
+    const int firstRow = std::max(0, row - reach);
+    const int endRow = std::min(job.height, row + reach + 1);
+    visit.reachFirst = firstRow * width;
+    visit.reachCount = static_cast<unsigned>((endRow - firstRow) * width);
+    visit.farReach = &farReach_;
+    visit.Run(rules[static_cast<std::size_t>(type)]);
     Finish(b, entry);
 }
 
 void BandStep::Finish(int b, const Entry& entry) {
-    // What the band publishes for an edge: its earliest visit near it that is not done, one put
-    // aside (they are in order, and earlier than any not yet taken) or the next to be taken.
-    // (nextTop and nextBottom count the visits near each edge taken from the list.)
-    Band& band = bands_[static_cast<std::size_t>(b)];
+    const Band& band = bands_[static_cast<std::size_t>(b)];
     Progress& mine = progress_[static_cast<std::size_t>(b)];
-    const auto earliest = [&](bool Entry::*near, const std::vector<int>& orders, std::size_t taken) {
-        for (const Entry& e : band.pending)
-            if (e.*near) return e.order;
-        return taken < orders.size() ? orders[taken] : INT_MAX;
-    };
-    if (entry.top) mine.top.store(earliest(&Entry::top, band.topOrders, band.nextTop), std::memory_order_release);
-    if (entry.bottom)
-        mine.bottom.store(earliest(&Entry::bottom, band.bottomOrders, band.nextBottom), std::memory_order_release);
+    if (entry.top) PublishEdge(band, true, mine.top);
+    if (entry.bottom) PublishEdge(band, false, mine.bottom);
 }
 
 BandStep::Turn BandStep::Advance(int b) {
-    // A visit whose cell holds nothing with a rule does nothing. When no visit of the band across
-    // can reach the cell and no earlier visit put aside lies within the reach of it, what the
-    // cell holds now is what it will hold at the visit's turn: such a visit is done at once.
+    // A visit whose cell holds nothing with a rule does nothing: once it is ready it is done at
+    // once, as is every visit as soon as nothing earlier can meet it.
     Band& band = bands_[static_cast<std::size_t>(b)];
     const TranformationTileJob& job = *job_;
-    const ElementRuleTable& rules = *rules_;
-    const auto idle = [&](const Entry& entry) { return !NearCut(band, entry) && !HasRule(rules, job.hot[entry.cell].type); };
-    // A visit put aside runs once no earlier one put aside lies within twice the reach of it and
-    // the band across is past it.
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
+    // A visit put aside runs once no earlier one put aside, nor one of the band across, can meet it.
     // (What the bands across publish is read only while a visit waits: their lines change often.)
-    const bool anyPending = !band.pending.empty();
-    const int above =
-        anyPending && b > 0 ? progress_[static_cast<std::size_t>(b) - 1].bottom.load(std::memory_order_relaxed) : 0;
-    const int below =
-        anyPending && b + 1 < bands ? progress_[static_cast<std::size_t>(b) + 1].top.load(std::memory_order_relaxed) : 0;
-    if (anyPending && (band.rescan || above != band.scannedAbove || below != band.scannedBelow)) {
-        band.rescan = false;
-        band.scannedAbove = above;
-        band.scannedBelow = below;
-        const unsigned scan = ++band.scan;
-        const int rows = static_cast<int>(band.scanMark.size());
-        const auto freeWithin = [&](const Entry& entry, int reach) {
-            const int first = std::max(0, entry.row - reach), last = std::min(rows - 1, entry.row + reach);
-            for (int y = first; y <= last; ++y)
-                if (band.scanMark[static_cast<std::size_t>(y)] == scan) return false;
-            return true;
-        };
-        for (std::size_t k = 0; k < band.pending.size(); ++k) {
-            const Entry entry = band.pending[k];
-            const bool done = freeWithin(entry, reach_) && idle(entry);
-            if (done || (freeWithin(entry, 2 * reach_) && EdgeReady(band, b, entry))) {
-                band.pending.erase(band.pending.begin() + static_cast<std::ptrdiff_t>(k));
-                band.rescan = true;
-                Block(band, entry, -1);
-                if (done)
-                    Finish(b, entry);
-                else
-                    RunVisit(b, entry);
-                return Turn::Ran;
+    if (!band.pending.empty()) {
+        const int above =
+            b > 0 ? progress_[static_cast<std::size_t>(b) - 1].bottom.changes.load(std::memory_order_relaxed) : 0;
+        const int below =
+            b + 1 < bands ? progress_[static_cast<std::size_t>(b) + 1].top.changes.load(std::memory_order_relaxed) : 0;
+        if (band.rescan || above != band.scannedAbove || below != band.scannedBelow) {
+            band.rescan = false;
+            band.scannedAbove = above;
+            band.scannedBelow = below;
+            band.earlierRows.Clear();
+            for (std::size_t k = 0; k < band.pending.size(); ++k) {
+                const Entry entry = band.pending[k];
+                int reach = 0;
+                if (Ready(band, b, entry, band.earlierRows, reach)) {
+                    band.pending.erase(band.pending.begin() + static_cast<std::ptrdiff_t>(k));
+                    band.rescan = true;
+                    Block(band, entry, -1);
+                    if (reach == 0)
+                        Finish(b, entry);
+                    else
+                        RunVisit(b, entry, reach);
+                    return Turn::Ran;
+                }
+                band.earlierRows.Set(entry.row);
             }
-            band.scanMark[static_cast<std::size_t>(entry.row)] = scan;
         }
     }
     // Then the next listed visit, unless too many are put aside already.
+    const ElementRuleTable& rules = *rules_;
     const std::size_t count = band.list.size();
     bool finished = false;  // a visit was done at once
     while (band.next < count && band.pending.size() < kMostPending) {
@@ -629,20 +680,19 @@ BandStep::Turn BandStep::Advance(int b) {
             }
         }
         const Entry& entry = band.list[k];
-        if (entry.top) ++band.nextTop;
-        if (entry.bottom) ++band.nextBottom;
-        if (band.blockedNear[static_cast<std::size_t>(entry.row)] == 0 && idle(entry)) {
-            Finish(b, entry);
-            finished = true;
-            continue;
+        Take(band, entry);
+        int reach = 0;
+        if (Ready(band, b, entry, band.pendingRows, reach)) {
+            if (reach == 0) {
+                Finish(b, entry);
+                finished = true;
+                continue;
+            }
+            RunVisit(b, entry, reach);
+            return Turn::Ran;
         }
-        if (band.blocked[static_cast<std::size_t>(entry.row)] > 0 || !EdgeReady(band, b, entry)) {
-            band.pending.push_back(entry);
-            Block(band, entry, +1);
-            continue;
-        }
-        RunVisit(b, entry);
-        return Turn::Ran;
+        band.pending.push_back(entry);
+        Block(band, entry, +1);
     }
     if (finished) return Turn::Ran;  // Done, if so, at the next call
     if (band.next >= count && band.pending.empty()) return Turn::Done;

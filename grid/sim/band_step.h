@@ -3,13 +3,17 @@
 //
 // The grid is cut into bands of whole rows, one a thread. Each thread runs the visits that fall
 // in its band, in the step's order. A visit reads and writes cells at most a few rows from its
-// own (the step's reach: 3 rows while petrol, sparks, fireworks or what makes them are on the
-// grid, else 1), so two visits can only meet when they lie in one band, or in neighbouring bands
-// near their common edge. A visit within twice the reach of an edge therefore waits until the
-// band across has run every visit of its own near that edge that comes earlier in the order;
-// every band publishes, for each of its edges, where in the order its next visit near that edge
-// stands. So any two visits that can meet run in order, and the others run in any order with
-// the same result.
+// own: its reach, set by the element it holds when it runs (petrol throws sparks 3 rows up,
+// sparks and fireworks fly 2 rows, every other rule stays within 1, an element without a rule
+// touches nothing). The step's reach R is 3 while petrol, sparks, fireworks or what makes them
+// are on the grid, else 1: no visit reaches farther. So a visit that has not run yet may touch
+// any cell within R rows of its own, and two visits can only meet when their rows lie within
+// R plus the later one's reach. A visit runs once no earlier visit within that distance is left,
+// in its band or in the band across an edge it lies near; with none left within R rows the
+// element in its cell is the one it will hold at its turn, which gives its reach. Every band
+// publishes, for each edge and each depth below it, where in the order its earliest visit not
+// done within that depth stands. So any two visits that can meet run in order, and the others
+// run in any order with the same result.
 //
 // Rules that reach farther (bolts, blasts, craters, the nuclear flash, and what carries a sprite
 // slot) or a gravity whose sides are not along the rows leave the step to the one-thread loop:
@@ -17,6 +21,7 @@
 // one). A visit that reaches past its rows all the same is noted (FarReachSeen) and the bands
 // are no longer used.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -35,6 +40,8 @@ public:
     static constexpr int kMaxReach = 3;
     // The lowest band: a band must be taller than a visit's reach on both sides together.
     static constexpr int kMinBandRows = 2 * kMaxReach;
+    // The rows an element's own rule reaches above and below its cell (0 without a rule).
+    static int RuleReach(const ElementRuleTable& rules, std::uint8_t type);
 
     // `threads` counts the calling thread; below 2 the step always declines.
     explicit BandStep(int threads);
@@ -86,37 +93,68 @@ public:
     static bool ReachesThreeRows(std::uint8_t type);
 
 private:
-    // Per band and edge, the order position of the band's next visit near that edge (INT_MAX
-    // when none is left): every earlier one has run. Each on a cache line of its own.
+    // The depths below an edge (0: the row next to it) that a band publishes.
+    static constexpr int kDepths = 2 * kMaxReach;
+    // What a band publishes for one of its edges, on a cache line of its own: at [d], the order
+    // position of its earliest visit not done within depth d (INT_MAX when none is left), and a
+    // count raised at every change. Each value only grows.
+    struct alignas(64) EdgeLine {
+        std::atomic<int> changes{0};
+        std::array<std::atomic<int>, kDepths> before{};
+    };
     struct Progress {
-        alignas(64) std::atomic<int> top{0};
-        alignas(64) std::atomic<int> bottom{0};
+        EdgeLine top, bottom;
     };
     struct Entry {
         int order;    // position in the step's order (its generator's seed)
         int cell;     // the cell it visits
         int row;      // the cell's row less the band's first
-        bool top;     // near the band's upper edge: waits for the band above
-        bool bottom;  // near the lower edge: waits for the band below
+        bool top;     // within 2R rows of the band's upper edge, with a band above
+        bool bottom;  // the same for the lower edge
+    };
+    // A set of a band's rows.
+    struct RowBits {
+        std::vector<std::uint64_t> words;
+        int rows = 0;
+        void Assign(int count) {
+            rows = count;
+            words.assign(static_cast<std::size_t>(count + 63) / 64, 0);
+        }
+        void Clear() { std::fill(words.begin(), words.end(), 0); }
+        void Set(int row) { words[static_cast<std::size_t>(row) >> 6] |= std::uint64_t{1} << (row & 63); }
+        void Reset(int row) { words[static_cast<std::size_t>(row) >> 6] &= ~(std::uint64_t{1} << (row & 63)); }
+        // Whether a row from `first` to `last` (clipped to the band) is in the set.
+        bool AnyIn(int first, int last) const {
+            first = first < 0 ? 0 : first;
+            last = last >= rows ? rows - 1 : last;
+            if (first > last) return false;
+            const int wf = first >> 6, wl = last >> 6;
+            const std::uint64_t fromFirst = ~std::uint64_t{0} << (first & 63);
+            const std::uint64_t toLast = ~std::uint64_t{0} >> (63 - (last & 63));
+            if (wf == wl) return (words[static_cast<std::size_t>(wf)] & fromFirst & toLast) != 0;
+            return (words[static_cast<std::size_t>(wf)] & fromFirst) != 0 ||
+                   (words[static_cast<std::size_t>(wl)] & toLast) != 0;
+        }
     };
     // What one band has listed and how far it has come; only its own thread touches it (on
     // cache lines of its own: the bands' threads write their fields all the time).
-    // A visit that must wait for the band across, or that lies within twice the reach of a visit
-    // already waiting, is put aside (pending, in order) and the band goes on with later visits
-    // that can meet none of them.
+    // A visit that cannot run yet is put aside (pending, in order) and the band goes on with
+    // later visits that can meet none of them.
     struct alignas(64) Band {
         std::vector<Entry> list;
-        std::vector<int> topOrders, bottomOrders;  // the orders of its visits near each edge
-        std::size_t next = 0, nextTop = 0, nextBottom = 0;
-        int seenAbove = 0, seenBelow = 0;  // what the bands across were last seen to publish
-        int top = 0, syncAbove = 0, syncBelow = 0;  // first row; first cell not waiting above, first waiting below
-        std::vector<std::uint64_t> bits;             // while listing: the band's order positions
+        // Per depth below each edge, the orders of its visits there, and how many were taken.
+        std::array<std::vector<int>, kDepths> topOrders, bottomOrders;
+        std::array<std::size_t, kDepths> nextTop{}, nextBottom{};
+        // What the bands across were last seen to publish, per depth.
+        std::array<int, kDepths> seenAbove{}, seenBelow{};
+        std::size_t next = 0;
+        int top = 0, rows = 0, syncAbove = 0, syncBelow = 0;  // first row, height; first cell not near the edge above, first near the one below
+        std::vector<std::uint64_t> bits;  // while listing: the band's order positions
         std::vector<Entry> pending;
-        std::vector<int> blocked;        // per row: pending visits within twice the reach
-        std::vector<int> blockedNear;    // per row: pending visits within the reach
-        std::vector<unsigned> scanMark;  // per row: the pending scan that found an earlier visit there
-        unsigned scan = 0;
-        // What the bands across had published when the last look at the visits put aside found
+        std::vector<int> pendingInRow;      // per row: visits put aside
+        RowBits pendingRows, earlierRows;   // rows holding one; while looking at them, rows of earlier ones
+        int pendingTop = 0, pendingBottom = 0;  // visits put aside near each edge
+        // What the bands across had changed when the last look at the visits put aside found
         // none that could run; while that stands and none was taken out, there is no need to look.
         int scannedAbove = -1, scannedBelow = -1;
         bool rescan = true;
@@ -139,10 +177,12 @@ private:
     bool ListFromInverse(int band, bool check);
     void ListByScan(int band);
     void Publish(int band);
-    bool EdgeReady(Band& band, int b, const Entry& entry);
-    void RunVisit(int b, const Entry& entry);
+    void PublishEdge(const Band& band, bool top, EdgeLine& line);
+    bool EdgeReady(Band& band, int b, const Entry& entry, int distance);
+    bool Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach);
+    void Take(Band& band, const Entry& entry);
+    void RunVisit(int b, const Entry& entry, int reach);
     void Finish(int b, const Entry& entry);
-    bool NearCut(const Band& band, const Entry& entry) const;
     void Block(Band& band, const Entry& entry, int delta);
     Turn Advance(int band);
 
@@ -187,6 +227,8 @@ private:
     // Per element value, what the scan of the rows looks for (with the step's rule table).
     static constexpr std::uint8_t kHasRule = 1, kFar = 2, kThree = 4;
     std::array<std::uint8_t, 256> kinds_{};
+    // Per element value, its rule's reach within the step's (set when the bands are cut).
+    std::array<std::uint8_t, 256> ruleReach_{};
     std::vector<int> rowWeight_;   // per row: cells with a rule
     std::vector<int> bandBegin_;   // per band, its first row; one more entry for the end
     std::vector<Progress> progress_;

@@ -121,23 +121,19 @@ BandStep::BandStep(int threads) : threads_(threads > 1 ? threads : 1) {
 }
 
 BandStep::~BandStep() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_all();
+    quit_.store(true, std::memory_order_relaxed);
+    epoch_.fetch_add(1, std::memory_order_release);
+    epoch_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
 
 void BandStep::WorkerLoop(int thread) {
     std::uint64_t seen = 0;
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return quit_ || epoch_ != seen; });
-            if (quit_) return;
-            seen = epoch_;
-        }
+        std::uint64_t now;
+        while ((now = epoch_.load(std::memory_order_acquire)) == seen) epoch_.wait(seen, std::memory_order_acquire);
+        if (quit_.load(std::memory_order_relaxed)) return;
+        seen = now;
         StepOn(thread);
     }
 }
@@ -200,11 +196,8 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
     if (scheduled_) {
         StepScheduled();
     } else {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++epoch_;
-        }
-        wake_.notify_all();
+        epoch_.fetch_add(1, std::memory_order_release);
+        epoch_.notify_all();
         StepOn(0);
     }
     const bool listed = !declined_.load(std::memory_order_relaxed) && !unlisted_.load(std::memory_order_relaxed);

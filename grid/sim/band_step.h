@@ -24,9 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -188,10 +186,10 @@ private:
 
     int threads_ = 1;
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::uint64_t epoch_ = 0;  // guarded by mutex_
-    bool quit_ = false;        // guarded by mutex_
+    // Raised for every step (and once more to quit); the workers sleep on it between steps.
+    // (An atomic wait: woken threads do not queue for a mutex one after the other.)
+    std::atomic<std::uint64_t> epoch_{0};
+    std::atomic<bool> quit_{false};
 
     // The barrier every thread of a step passes. What the threads write while they run lies on
     // cache lines apart from what they only read (the job, the rules, the reach).

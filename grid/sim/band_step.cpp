@@ -101,8 +101,7 @@ bool BandStep::ReachesThreeRows(std::uint8_t type) {
     }
 }
 
-int BandStep::RuleReach(const ElementRuleTable& rules, std::uint8_t type) {
-    if (!HasRule(rules, type)) return 0;
+int BandStep::RuleReach(std::uint8_t type) {
     switch (static_cast<ElementType>(type)) {
         case ElementType::petrol:  // throws a spark 3 rows up
             return 3;
@@ -394,9 +393,11 @@ void BandStep::ChooseBands() {
             bandBegin_.push_back(y + 1);
     }
     bandBegin_.push_back(height);
-    for (int type = 0; type < 256; ++type)
-        ruleReach_[static_cast<std::size_t>(type)] =
-            static_cast<std::uint8_t>(std::min(reach_, RuleReach(*rules_, static_cast<std::uint8_t>(type))));
+    for (int type = 0; type < 256; ++type) {
+        const auto t = static_cast<std::size_t>(type);
+        ruleReach_[t] = static_cast<std::uint8_t>(
+            (kinds_[t] & kHasRule) != 0 ? std::min(reach_, RuleReach(static_cast<std::uint8_t>(type))) : 0);
+    }
     // Nothing is known of a band until it has listed its visits: its neighbours wait.
     for (Progress& p : progress_)
         for (EdgeLine* line : {&p.top, &p.bottom}) {

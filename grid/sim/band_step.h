@@ -38,8 +38,8 @@ public:
     static constexpr int kMaxReach = 3;
     // The lowest band: a band must be taller than a visit's reach on both sides together.
     static constexpr int kMinBandRows = 2 * kMaxReach;
-    // The rows an element's own rule reaches above and below its cell (0 without a rule).
-    static int RuleReach(const ElementRuleTable& rules, std::uint8_t type);
+    // The rows an element's own rule reaches above and below its cell, where it has one.
+    static int RuleReach(std::uint8_t type);
 
     // `threads` counts the calling thread; below 2 the step always declines.
     explicit BandStep(int threads);
@@ -225,7 +225,8 @@ private:
     // Per element value, what the scan of the rows looks for (with the step's rule table).
     static constexpr std::uint8_t kHasRule = 1, kFar = 2, kThree = 4;
     std::array<std::uint8_t, 256> kinds_{};
-    // Per element value, its rule's reach within the step's (set when the bands are cut).
+    // Per element value, its rule's reach within the step's, 0 without a rule (set when the
+    // bands are cut).
     std::array<std::uint8_t, 256> ruleReach_{};
     std::vector<int> rowWeight_;   // per row: cells with a rule
     std::vector<int> bandBegin_;   // per band, its first row; one more entry for the end

@@ -444,6 +444,7 @@ void BandStep::BeginList(int b) {
     band.nextBottom.fill(0);
     band.seenAbove.fill(0);
     band.seenBelow.fill(0);
+    band.changesTop = band.changesBottom = 0;  // as the lines are reset
     band.pending.clear();
     band.pendingInRow.assign(static_cast<std::size_t>(band.rows), 0);
     band.pendingRows.Assign(band.rows);
@@ -488,10 +489,36 @@ bool BandStep::ListFromInverse(int b, bool check) {
     const bool whole = low + bandCells <= cells ? mark(low, low + bandCells)
                                                 : mark(low, cells) && mark(0, low + bandCells - cells);
     if (!whole) return false;
+    // Every cell of the band is listed once, and every row near an edge holds `width` of them: the
+    // lists are sized first and written in place.
+    band.list.resize(static_cast<std::size_t>(bandCells));
+    const int edgeRows = std::min(2 * reach_, band.rows);
+    std::array<int*, kDepths> topAt{}, bottomAt{};
+    for (int d = 0; d < edgeRows; ++d) {
+        const auto at = static_cast<std::size_t>(d);
+        if (band.syncAbove > 0) {
+            band.topOrders[at].resize(static_cast<std::size_t>(width));
+            topAt[at] = band.topOrders[at].data();
+        }
+        if (band.syncBelow < cells) {
+            band.bottomOrders[at].resize(static_cast<std::size_t>(width));
+            bottomAt[at] = band.bottomOrders[at].data();
+        }
+    }
+    // A cell's row within the band without a division: (c + 0.5) / width lies at least 0.5 / width
+    // inside its whole number, far beyond the rounding of a double.
+    const double perRow = 1.0 / width;
+    Entry* out = band.list.data();
+    const int last = band.rows - 1;
     for (std::size_t w = 0; w < band.bits.size(); ++w)
         for (std::uint64_t x = band.bits[w]; x != 0; x &= x - 1) {
             const int i = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
-            AddEntry(band, i, order(i));
+            const int cell = order(i);
+            const int row = static_cast<int>((cell - firstCell + 0.5) * perRow);
+            const bool nearTop = cell < band.syncAbove, nearBottom = cell >= band.syncBelow;
+            *out++ = Entry{i, cell, row, nearTop, nearBottom};
+            if (nearTop) *topAt[static_cast<std::size_t>(row)]++ = i;
+            if (nearBottom) *bottomAt[static_cast<std::size_t>(last - row)]++ = i;
         }
     return true;
 }
@@ -512,13 +539,13 @@ void BandStep::ListByScan(int b) {
 }
 
 void BandStep::Publish(int b) {
-    const Band& band = bands_[static_cast<std::size_t>(b)];
+    Band& band = bands_[static_cast<std::size_t>(b)];
     Progress& mine = progress_[static_cast<std::size_t>(b)];
     PublishEdge(band, true, mine.top);
     PublishEdge(band, false, mine.bottom);
 }
 
-void BandStep::PublishEdge(const Band& band, bool top, EdgeLine& line) {
+void BandStep::PublishEdge(Band& band, bool top, EdgeLine& line) {
     // Per depth, the earliest visit not done: one put aside (they are in order, and earlier than
     // any not yet taken) or the next to be taken; then the earliest within each depth.
     const auto& orders = top ? band.topOrders : band.bottomOrders;
@@ -538,7 +565,10 @@ void BandStep::PublishEdge(const Band& band, bool top, EdgeLine& line) {
         within = std::min(within, earliest[d]);
         line.before[d].store(within, std::memory_order_release);
     }
-    line.changes.store(line.changes.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    // The count is the band's own: reading it back from the line would wait for the line, which
+    // the band across takes to read it.
+    int& changes = top ? band.changesTop : band.changesBottom;
+    line.changes.store(++changes, std::memory_order_release);
 }
 
 bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int distance) {
@@ -610,7 +640,7 @@ void BandStep::RunVisit(int b, const Entry& entry, int reach) {
 }
 
 void BandStep::Finish(int b, const Entry& entry) {
-    const Band& band = bands_[static_cast<std::size_t>(b)];
+    Band& band = bands_[static_cast<std::size_t>(b)];
     Progress& mine = progress_[static_cast<std::size_t>(b)];
     if (entry.top) PublishEdge(band, true, mine.top);
     if (entry.bottom) PublishEdge(band, false, mine.bottom);

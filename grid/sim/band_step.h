@@ -145,6 +145,8 @@ private:
         std::array<std::size_t, kDepths> nextTop{}, nextBottom{};
         // What the bands across were last seen to publish, per depth.
         std::array<int, kDepths> seenAbove{}, seenBelow{};
+        // How often it has published for each edge.
+        int changesTop = 0, changesBottom = 0;
         std::size_t next = 0;
         int top = 0, rows = 0, syncAbove = 0, syncBelow = 0;  // first row, height; first cell not near the edge above, first near the one below
         std::vector<std::uint64_t> bits;  // while listing: the band's order positions
@@ -175,7 +177,7 @@ private:
     bool ListFromInverse(int band, bool check);
     void ListByScan(int band);
     void Publish(int band);
-    void PublishEdge(const Band& band, bool top, EdgeLine& line);
+    void PublishEdge(Band& band, bool top, EdgeLine& line);
     bool EdgeReady(Band& band, int b, const Entry& entry, int distance);
     bool Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach);
     void Take(Band& band, const Entry& entry);

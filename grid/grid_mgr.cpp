@@ -461,7 +461,8 @@ void GridMgr::FillStepJob() {
     TranformationTileJob& job = stepJob;
     job.Attach(cells);
     if (!bandStep) {
-        // Eight threads are about as fast as all fifteen cores of a desktop.
+        // A step alone is faster on all fifteen cores of a desktop than on eight, but a whole frame
+        // is about twice as slow: the rest of the frame needs cores of its own.
         constexpr unsigned kMostThreads = 8;
         bandStep = std::make_unique<BandStep>(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)));
     }

@@ -454,12 +454,15 @@ void BandStep::BeginList(int b) {
     band.rescan = true;
 }
 
+BandStep::Entry BandStep::EntryOf(const Band& band, int order, int cell, int row) {
+    return Entry{order, cell, row, cell < band.syncAbove, cell >= band.syncBelow};
+}
+
 void BandStep::AddEntry(Band& band, int order, int cell) {
-    const bool nearTop = cell < band.syncAbove, nearBottom = cell >= band.syncBelow;
-    const int row = cell / job_->width - band.top;
-    band.list.push_back(Entry{order, cell, row, nearTop, nearBottom});
-    if (nearTop) band.topOrders[static_cast<std::size_t>(row)].push_back(order);
-    if (nearBottom) band.bottomOrders[static_cast<std::size_t>(band.rows - 1 - row)].push_back(order);
+    const Entry entry = EntryOf(band, order, cell, cell / job_->width - band.top);
+    band.list.push_back(entry);
+    if (entry.top) band.topOrders[static_cast<std::size_t>(entry.row)].push_back(order);
+    if (entry.bottom) band.bottomOrders[static_cast<std::size_t>(band.rows - 1 - entry.row)].push_back(order);
 }
 
 bool BandStep::ListFromInverse(int b, bool check) {
@@ -514,11 +517,10 @@ bool BandStep::ListFromInverse(int b, bool check) {
         for (std::uint64_t x = band.bits[w]; x != 0; x &= x - 1) {
             const int i = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
             const int cell = order(i);
-            const int row = static_cast<int>((cell - firstCell + 0.5) * perRow);
-            const bool nearTop = cell < band.syncAbove, nearBottom = cell >= band.syncBelow;
-            *out++ = Entry{i, cell, row, nearTop, nearBottom};
-            if (nearTop) *topAt[static_cast<std::size_t>(row)]++ = i;
-            if (nearBottom) *bottomAt[static_cast<std::size_t>(last - row)]++ = i;
+            const Entry entry = EntryOf(band, i, cell, static_cast<int>((cell - firstCell + 0.5) * perRow));
+            *out++ = entry;
+            if (entry.top) *topAt[static_cast<std::size_t>(entry.row)]++ = i;
+            if (entry.bottom) *bottomAt[static_cast<std::size_t>(last - entry.row)]++ = i;
         }
     return true;
 }

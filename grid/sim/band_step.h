@@ -173,6 +173,8 @@ private:
     void ChooseBands();
     void Invert(int first, int last);
     void BeginList(int band);
+    // The entry of the visit at `order` of `cell`, in the band's row `row`.
+    static Entry EntryOf(const Band& band, int order, int cell, int row);
     void AddEntry(Band& band, int order, int cell);
     bool ListFromInverse(int band, bool check);
     void ListByScan(int band);

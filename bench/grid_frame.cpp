@@ -2,8 +2,9 @@
 // the sprite upkeep, the colour copy into the texture's memory and the texture upload, on fixed
 // scenes at the phone grid size of the default 540 x 1170 window (231 x 428 cells: the play area
 // is the screen above a bottom margin of 364 of 2520 canvas units) and at 889 x 428 cells (the
-// same play area in a 16:9 landscape window). A scene is a grid filled by a seeded generator; it
-// is restored, untimed, before every frame. "paused" frames time the copy and the upload alone.
+// same play area in a 16:9 landscape window). A scene is a grid filled by a seeded generator;
+// before every timed frame it is restored and one frame runs untimed, so the threads' caches hold
+// what a running game's would. "paused" frames time the copy and the upload alone.
 //
 // The upload needs a GL context: the benchmark opens a small headless window (SDL's offscreen
 // driver). When that fails the frames are timed without the upload and labelled so.
@@ -153,6 +154,11 @@ void BM_GridFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         grid.cells = frame.pristine;  // same size: copies in place, no allocation
+        grid.OnLateUpdate();          // the frame before, as in a running game
+        if (gl) {
+            grid.mainTexture2D->GlId();
+            glFinish();
+        }
         state.ResumeTiming();
         grid.OnLateUpdate();
         if (gl) {

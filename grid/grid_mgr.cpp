@@ -107,19 +107,22 @@ void GridMgr::OnStart() {
 }
 
 void GridMgr::OnLateUpdate() {
+    bool pixelsWritten = false;
     if (!_isPause) {
         rdValueCache = engine::Random::Range(1, 100000);
         FillStepJob();
         handleJobTransformTile = engine::Jobs::Schedule([this] { stepJob.Execute(); });
         handleJobTransformTile.Complete();
+        pixelsWritten = stepJob.pixelsWritten;
         if (bandStep && bandStep->FarReachSeen() && !farReachReported) {
             farReachReported = true;
             Log::Error("GridMgr: a rule reached past the rows of its thread; the step runs on one thread from now on");
         }
         UpdateSpriteSlots();
     }
-    // Paused or not, the texture shows the cells as they are now (tools change them while paused).
-    ApplyColors();
+    // Paused or not, the texture shows the cells as they are now (tools change them while paused);
+    // a step on several threads has written them already.
+    ApplyColors(pixelsWritten);
 }
 
 void GridMgr::OnDestroyed() {
@@ -467,6 +470,7 @@ void GridMgr::FillStepJob() {
         bandStep = std::make_unique<BandStep>(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)));
     }
     job.bands = bandStep.get();
+    job.pixelsAfterStep = TextureFitsCells() ? textureColors : nullptr;
     auto nearby = dictTileNearby.find(currentGravity);
     job.nearbyIndexs = nearby != dictTileNearby.end() ? nearby->second.data() : kNearbyIndexsGravityDown.data();
     job.width = grid_width;
@@ -532,10 +536,16 @@ void GridMgr::UpdateSpriteSlots() {
     }
 }
 
-void GridMgr::ApplyColors() {
+int GridMgr::StepsOnThreads() const { return bandStep ? bandStep->StepsOnBands() : 0; }
+
+bool GridMgr::TextureFitsCells() const {
+    return mainTexture2D && maxTile > 0 && textureColors && cells.Size() == maxTile &&
+           mainTexture2D->ByteSize() == static_cast<std::size_t>(maxTile) * sizeof(RGBA32);
+}
+
+void GridMgr::ApplyColors(bool pixelsWritten) {
     if (!mainTexture2D) return;
-    if (maxTile > 0 && textureColors && cells.Size() == maxTile &&
-        mainTexture2D->ByteSize() == static_cast<std::size_t>(maxTile) * sizeof(RGBA32)) {
+    if (!pixelsWritten && TextureFitsCells()) {
         // Each cell's cold line holds its colour in the texture's pixel layout: one gather pass.
         ApplyColor32TileJob{textureColors, cells.Cold(), maxTile}.Execute();
     }

@@ -38,6 +38,8 @@ class GameEvents;
 
 class GridMgr : public engine::Behaviour {
 public:
+    // Tests: how many steps have run on several threads.
+    int StepsOnThreads() const;
     using BaseElement = ::BaseElement;
     using TranformationTileJob = ::TranformationTileJob;
     using ApplyColor32TileJob = ::ApplyColor32TileJob;
@@ -355,7 +357,9 @@ private:
     engine::Routine SpriteElementRoutine(ElementType elementType, float pace);
     ToolChoice startedTool;  // the tool of toolRoutine
     void UpdateSpriteSlots();
-    void ApplyColors();
+    // The cells' colours into the texture (unless the step has written them), then the upload.
+    void ApplyColors(bool pixelsWritten = false);
+    bool TextureFitsCells() const;
 
     TranformationTileJob stepJob;  // rebuilt before every run
     // The threads the step runs on (made with the first step), and whether a rule reaching past

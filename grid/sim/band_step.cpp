@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "grid/sim/apply_color_job.h"
 #include "grid/sim/step_primitives.h"
 #include "grid/sim/xorshift.h"
 
@@ -209,6 +210,7 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
     job_ = nullptr;
     rules_ = nullptr;
     if (declined_.load(std::memory_order_relaxed)) return false;
+    job.pixelsWritten = job.pixelsAfterStep != nullptr;
     ++stepsOnBands_;
     return true;
 }
@@ -271,6 +273,19 @@ void BandStep::StepOn(int thread) {
     else if (thread < bands)
         parked_.fetch_add(1, std::memory_order_release);
     Barrier();
+    if (job_->pixelsAfterStep != nullptr) {
+        // Every visit is done. Each band's thread writes its rows' colours, whose cold lines its
+        // core mostly holds already (a gather by the caller alone would fetch every one of them).
+        const auto b = static_cast<std::size_t>(thread);
+        if (thread < bands) WritePixels(bandBegin_[b], bandBegin_[b + 1]);
+        Barrier();
+    }
+}
+
+void BandStep::WritePixels(int firstRow, int endRow) const {
+    const int width = job_->width;
+    const ApplyColor32TileJob copy{job_->pixelsAfterStep, job_->cold, width * job_->height};
+    copy.Execute(firstRow * width, endRow * width);
 }
 
 void BandStep::FinishBands(int bands) {
@@ -343,6 +358,7 @@ void BandStep::StepScheduled() {
         break;
     }
     schedule_ = r.NextUInt() | 1u;
+    if (job_->pixelsAfterStep != nullptr) WritePixels(0, job_->height);
 }
 
 void BandStep::ScanRows(int first, int last) {

@@ -168,6 +168,8 @@ private:
     void StepOn(int thread);
     void StepScheduled();
     void Barrier();
+    // The colours of the rows firstRow .. endRow - 1 into the job's pixels.
+    void WritePixels(int firstRow, int endRow) const;
     void ScanRows(int first, int last);
     void SortKinds(const ElementRuleTable& rules);
     void ChooseBands();

@@ -100,6 +100,7 @@ const ElementRuleTable& ElementRules() { return kElementRules; }
 void TranformationTileJob::Execute() { Execute(kElementRules); }
 
 void TranformationTileJob::Execute(const ElementRuleTable& rules) {
+    pixelsWritten = false;
     if (width <= 0 || height <= 0) return;
     const std::int64_t cells = static_cast<std::int64_t>(width) * height;
     if (cells > INT_MAX) return;

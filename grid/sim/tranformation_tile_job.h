@@ -63,6 +63,11 @@ struct TranformationTileJob {
     std::uint64_t shuffleVersion = 0;
     // The threads the step may run on (see BandStep); without them the step runs on the caller.
     BandStep* bands = nullptr;
+    // Where the threads of a step on the bands also write every cell's colour once all visits are
+    // done (pixel i from cell i, width * height pixels), each the rows it ran; null: never. Execute
+    // tells in `pixelsWritten` whether this step did; if not, the caller copies them itself.
+    RGBA32* pixelsAfterStep = nullptr;
+    bool pixelsWritten = false;
 
     // Points the planes at `cells` and takes its size.
     void Attach(GridCells& cells) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "engine/gfx/camera.h"
@@ -352,6 +353,35 @@ TEST_F(GridMgrTest, PausedFramesDoNotStepButStillShowTheCellsTheToolsChanged) {
     EXPECT_NE(grid->rdValueCache, frameNumber);
     EXPECT_FALSE(sprite->ActiveSelf());
     EXPECT_EQ(engine::Node::Resolve(grid->listBombObjects[4]), nullptr);
+}
+
+// A step on several threads writes the colours itself; a frame after it, running or paused,
+// still shows every cell as it is.
+TEST_F(GridMgrTest, TheTextureShowsTheCellsAfterStepsOnThreadsAndAfterPausedFrames) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: every step runs in order";
+    MakeGrid(60, 40);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            grid->ChangeTileElement(x, y, (x + y) % 3 == 0 ? ElementType::water : ElementType::sand);
+    const auto expectShown = [&](const char* when) {
+        for (int i = 0; i < grid->maxTile; ++i) {
+            const RGBA32 c = grid->cells.Get(i).color;
+            ASSERT_EQ(grid->mainTexture2D->GetPixel(i % 60, i / 60), engine::Color32(c.r, c.g, c.b, c.a))
+                << when << ", cell " << i;
+        }
+    };
+    for (int frame = 0; frame < 40 && grid->StepsOnThreads() < 2; ++frame) {
+        Frame();
+        expectShown("running");
+    }
+    ASSERT_GE(grid->StepsOnThreads(), 2);
+    const int onThreads = grid->StepsOnThreads();
+    grid->OnPauseGame();
+    grid->ChangeTileElement(5, 30, ElementType::brick, RGBA32{9, 8, 7, 255});
+    Frame();
+    EXPECT_EQ(grid->StepsOnThreads(), onThreads);
+    EXPECT_EQ(grid->mainTexture2D->GetPixel(5, 30), engine::Color32(9, 8, 7, 255));
+    expectShown("paused");
 }
 
 TEST_F(GridMgrTest, SpritesRideOnTheirCellsUntilTheirSlotIsGivenBackAndThenGoBackToThePool) {

@@ -73,8 +73,10 @@ public:
         Wire(fastJob_, fast_);
         Wire(referenceJob_, reference_);
         pixels_.resize(fast_.tiles.size());
+        stepPixels_.resize(fast_.tiles.size());
         fastCells_.Assign(width, height);
         fastJob_.Attach(fastCells_);
+        fastJob_.pixelsAfterStep = stepPixels_.data();
     }
 
     StepState& Fast() { return fast_; }
@@ -93,10 +95,15 @@ public:
         fastJob_.rdNumber = rdNumber;
         referenceJob_.rdNumber = rdNumber;
         fastCells_.SetRecords(fast_.tiles);
+        // A colour no cell has: a pixel the step leaves out shows.
+        std::fill(stepPixels_.begin(), stepPixels_.end(), kUnwritten);
         fastJob_.Execute();
+        if (fastJob_.pixelsWritten) ++pixelSteps_;
         fast_.tiles = fastCells_.Records();
         referenceJob_.Execute();
     }
+    // How many steps wrote the pixels themselves (those on the bands).
+    int PixelSteps() const { return pixelSteps_; }
 
     // Empty when the two grids, their sprite slots and the fast grid's texture colours agree;
     // otherwise the first differences.
@@ -157,6 +164,15 @@ public:
                 break;
             }
         }
+        if (fastJob_.pixelsWritten) {
+            for (std::size_t i = 0; i < stepPixels_.size(); ++i) {
+                const RGBA32 p = stepPixels_[i], c = reference_.tiles[i].color;
+                if (p.r != c.r || p.g != c.g || p.b != c.b || p.a != c.a) {
+                    out << "pixel " << i << " the step wrote differs from the reference cell's colour; ";
+                    break;
+                }
+            }
+        }
         if (reported > 6) out << "(" << reported << " differences in all)";
         return out.str();
     }
@@ -188,6 +204,9 @@ private:
     TranformationTileJob fastJob_;
     reference_step::TranformationTileJob referenceJob_;
     std::vector<RGBA32> pixels_;
+    static constexpr RGBA32 kUnwritten{1, 254, 3, 9};
+    std::vector<RGBA32> stepPixels_;  // what the step writes itself
+    int pixelSteps_ = 0;
 };
 
 // The frame numbers of a run, as the grid manager draws them (1 .. 99999).
@@ -423,6 +442,7 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
     const int steps = run.steps / kStepScale > 0 ? run.steps / kStepScale : 1;
     ASSERT_EQ(FirstDifference(grids, frames, steps), "");
     EXPECT_EQ(bands.StepsOnBands(), steps);
+    EXPECT_EQ(grids.PixelSteps(), steps);
     EXPECT_FALSE(bands.FarReachSeen());
     EXPECT_FALSE(bands.ScheduleStuck());
     if (run.reach != 0) {

@@ -237,6 +237,8 @@ void BandStep::Barrier() {
 
 void BandStep::StepOn(int thread) {
     const int height = job_->height;
+    // Read while the job is there: past the last barrier the caller may have let it go.
+    const bool writePixels = job_->pixelsAfterStep != nullptr;
     ScanRows(ShareBegin(height, thread, threads_), ShareBegin(height, thread + 1, threads_));
     Barrier();
     if (declined_.load(std::memory_order_relaxed)) {
@@ -273,7 +275,7 @@ void BandStep::StepOn(int thread) {
     else if (thread < bands)
         parked_.fetch_add(1, std::memory_order_release);
     Barrier();
-    if (job_->pixelsAfterStep != nullptr) {
+    if (writePixels) {
         // Every visit is done. Each band's thread writes its rows' colours, whose cold lines its
         // core mostly holds already (a gather by the caller alone would fetch every one of them).
         const auto b = static_cast<std::size_t>(thread);

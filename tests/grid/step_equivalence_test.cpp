@@ -104,6 +104,8 @@ public:
     }
     // How many steps wrote the pixels themselves (those on the bands).
     int PixelSteps() const { return pixelSteps_; }
+    // Whether the game's step is given pixels to write (it is from the start).
+    void GivePixels(bool give) { fastJob_.pixelsAfterStep = give ? stepPixels_.data() : nullptr; }
 
     // Empty when the two grids, their sprite slots and the fast grid's texture colours agree;
     // otherwise the first differences.
@@ -435,14 +437,16 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
     if (run.scheduled) bands.ScheduleForTests(static_cast<std::uint32_t>(run.width + run.threads));
     const std::vector<BaseElement> start = MakeSampleScene(run.scene, run.width, run.height);
     TwinGrids grids(run.width, run.height, start);
-    // Half the runs name the order's version, as the grid manager does.
+    // Half the runs name the order's version, as the grid manager does; some have no pixels to write.
     if (run.threads % 2 == 0) grids.SetOrderVersion(7);
+    const bool pixels = run.threads != 15;
+    grids.GivePixels(pixels);
     grids.UseBands(&bands);
     FrameNumbers frames(static_cast<std::uint32_t>(run.width * 17 + run.threads));
     const int steps = run.steps / kStepScale > 0 ? run.steps / kStepScale : 1;
     ASSERT_EQ(FirstDifference(grids, frames, steps), "");
     EXPECT_EQ(bands.StepsOnBands(), steps);
-    EXPECT_EQ(grids.PixelSteps(), steps);
+    EXPECT_EQ(grids.PixelSteps(), pixels ? steps : 0);
     EXPECT_FALSE(bands.FarReachSeen());
     EXPECT_FALSE(bands.ScheduleStuck());
     if (run.reach != 0) {

@@ -83,9 +83,11 @@ bool BandStep::ReachesFar(std::uint8_t type) {
     }
 }
 
-bool BandStep::ReachesThreeRows(std::uint8_t type) {
+int BandStep::GridReach(std::uint8_t type) {
     switch (static_cast<ElementType>(type)) {
         case ElementType::petrol:              // throws a spark 3 rows up
+        case ElementType::pumpPetrol:
+            return kMaxReach;
         case ElementType::spark:               // flies 2 rows a visit
         case ElementType::fireWork:
         case ElementType::gunpowder:           // burns into sparks
@@ -93,12 +95,11 @@ bool BandStep::ReachesThreeRows(std::uint8_t type) {
         case ElementType::Sodium:              // reacts into sparks
         case ElementType::tnt:                 // catches fire as a spark
         case ElementType::simpleColor:         // the flash leaves sparks
-        case ElementType::pumpPetrol:          // pumps of the above
-        case ElementType::pumpGunpowder:
+        case ElementType::pumpGunpowder:       // pumps of the above
         case ElementType::pumpFireworkPowder:
-            return true;
+            return 2;
         default:
-            return false;
+            return kNearReach;
     }
 }
 
@@ -183,7 +184,7 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
     collapse_.store(false, std::memory_order_relaxed);
     parked_.store(0, std::memory_order_relaxed);
     declined_.store(false, std::memory_order_relaxed);
-    threeRows_.store(false, std::memory_order_relaxed);
+    reachSeen_.store(0, std::memory_order_relaxed);
     unlisted_.store(false, std::memory_order_relaxed);
     const std::size_t cells = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height);
     // The inverse of a known order is built and checked once.
@@ -377,7 +378,7 @@ void BandStep::ScanRows(int first, int last) {
         rowWeight_[static_cast<std::size_t>(y)] = ruled;
     }
     if ((seen & kFar) != 0) declined_.store(true, std::memory_order_relaxed);
-    if ((seen & kThree) != 0) threeRows_.store(true, std::memory_order_relaxed);
+    if ((seen & (kTwo | kThree)) != 0) reachSeen_.fetch_or(seen & (kTwo | kThree), std::memory_order_relaxed);
 }
 
 void BandStep::SortKinds(const ElementRuleTable& rules) {
@@ -385,7 +386,8 @@ void BandStep::SortKinds(const ElementRuleTable& rules) {
     for (int type = 0; type < 256; ++type) {
         const auto t = static_cast<std::uint8_t>(type);
         kinds_[static_cast<std::size_t>(type)] = static_cast<std::uint8_t>(
-            (HasRule(rules, t) ? kHasRule : 0) | (ReachesFar(t) ? kFar : 0) | (ReachesThreeRows(t) ? kThree : 0));
+            (HasRule(rules, t) ? kHasRule : 0) | (ReachesFar(t) ? kFar : 0) |
+            (GridReach(t) == 3 ? kThree : GridReach(t) == 2 ? kTwo : 0));
     }
 }
 
@@ -393,7 +395,8 @@ void BandStep::ChooseBands() {
     const TranformationTileJob& job = *job_;
     const int height = job.height;
     const int bands = std::min(threads_, height / kMinBandRows);
-    reach_ = threeRows_.load(std::memory_order_relaxed) ? kMaxReach : kNearReach;
+    const std::uint8_t seen = reachSeen_.load(std::memory_order_relaxed);
+    reach_ = (seen & kThree) != 0 ? kMaxReach : (seen & kTwo) != 0 ? 2 : kNearReach;
     std::int64_t total = 0;
     for (int y = 0; y < height; ++y) total += job.width + kRuleWeight * rowWeight_[static_cast<std::size_t>(y)];
 

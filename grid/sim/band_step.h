@@ -32,8 +32,8 @@
 
 class BandStep {
 public:
-    // The rows a visit may reach above and below its own cell: kNearReach unless an element of
-    // ReachesThreeRows is on the grid.
+    // The rows a visit may reach above and below its own cell: the most that GridReach gives an
+    // element on the grid.
     static constexpr int kNearReach = 1;
     static constexpr int kMaxReach = 3;
     // The lowest band: a band must be taller than a visit's reach on both sides together.
@@ -86,9 +86,11 @@ public:
     // Whether an element's rule may reach farther than kMaxReach rows or touch the sprite slots,
     // or create an element that does.
     static bool ReachesFar(std::uint8_t type);
-    // Whether an element's rule may reach 2 or 3 rows, or create (in one or more steps) an
-    // element that does: petrol throws sparks 3 rows up, sparks and fireworks fly 2 rows.
-    static bool ReachesThreeRows(std::uint8_t type);
+    // The rows any visit of a step may reach while an element is on the grid: what its rule
+    // reaches, or what it can create (in one or more steps) reaches. Petrol throws sparks 3 rows up
+    // (and only its pump makes petrol); sparks and fireworks fly 2 rows, and several elements burn
+    // or react into them; the rest reach 1.
+    static int GridReach(std::uint8_t type);
 
 private:
     // The depths below an edge (0: the row next to it) that a band publishes.
@@ -206,7 +208,7 @@ private:
     TranformationTileJob* job_ = nullptr;
     const ElementRuleTable* rules_ = nullptr;
     alignas(64) std::atomic<bool> declined_{false};
-    std::atomic<bool> threeRows_{false};
+    std::atomic<std::uint8_t> reachSeen_{0};  // the kTwo and kThree bits the scan of the rows saw
     std::atomic<bool> farReach_{false};
     std::atomic<bool> unlisted_{false};
     // Past the deadline (a machine whose cores are taken) the threads stop where they are and the
@@ -229,7 +231,7 @@ private:
     bool scheduleStuck_ = false;
     std::uint32_t schedule_ = 1;
     // Per element value, what the scan of the rows looks for (with the step's rule table).
-    static constexpr std::uint8_t kHasRule = 1, kFar = 2, kThree = 4;
+    static constexpr std::uint8_t kHasRule = 1, kFar = 2, kTwo = 4, kThree = 8;  // kTwo, kThree: GridReach
     std::array<std::uint8_t, 256> kinds_{};
     // Per element value, its rule's reach within the step's, 0 without a rule (set when the
     // bands are cut).

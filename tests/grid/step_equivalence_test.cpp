@@ -469,6 +469,8 @@ const BandRun kBandRuns[] = {
     {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3, false, 1},
     {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1},
     {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8, false, 3},
+    // Gunpowder burning into sparks, no petrol: 2 rows.
+    {"PhoneMixed8", SampleScene::Mixed, 231, 428, 200, 8, false, 2},
     {"WideLife15", SampleScene::Life, 889, 428, 40, 15, false, 1},
     // Bands of the lowest height: every visit waits on both sides.
     {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4, false, 0},
@@ -476,7 +478,7 @@ const BandRun kBandRuns[] = {
     {"PhoneSandScheduled", SampleScene::Sand, 231, 428, 150, 8, true, 1},
     {"PhonePoolScheduled", SampleScene::Pool, 231, 428, 150, 15, true, 1},
     {"PhoneBlocksScheduled", SampleScene::Blocks, 231, 428, 150, 8, true, 3},
-    {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 3},
+    {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 2},
     {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1},
     {"ThinBandsScheduled", SampleScene::Blocks, 47, 24, 1500, 4, true, 0},
 };
@@ -534,50 +536,65 @@ INSTANTIATE_TEST_SUITE_P(ThreadsAndScheduled, StepOnBandsSoak, ::testing::Bool()
                              return std::string(info.param ? "Scheduled" : "Threads");
                          });
 
-// Two bands of twelve rows. Burning petrol four rows below the edge throws sparks three rows up,
-// into the air at the band's top, where sand from the band above falls. The bands run one visit
-// at a time, as far ahead of each other as the waits allow.
+// Two bands of twelve rows, sparks thrown three rows up across the edge into the sand at the
+// band above's foot; the bands run one visit at a time, as far ahead of each other as the waits
+// allow. Petrol: burning petrol four rows below the edge. A pump: it makes petrol beside fire
+// three rows below the edge, which can throw its spark in the step it was made (so the step
+// begins without petrol but must count with its reach).
 TEST(StepOnBandsEdges, SparksThrownAcrossAnEdgeMatchTheReference) {
     constexpr int kWidth = 40, kHeight = 24, kBandRows = 12;
-    const auto lay = [&](std::vector<BaseElement>& tiles) {
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const int row = y % kBandRows;
-                const ElementType type = row == 0   ? ElementType::sand
-                                         : row <= 6 ? ElementType::brick
-                                         : row == 7 ? ElementType::fire
-                                         : row == 8 ? ElementType::petrol
-                                                    : ElementType::air;
-                BaseElement& c = tiles[static_cast<std::size_t>(x + y * kWidth)];
-                c = BaseElement{};
-                c.SetBaseInfo(type, RGBA32{3, 3, 3, 255});
-                if (type == ElementType::petrol) c.para4 = 0;  // every cell that catches fire throws a spark
-                c.x = x;
-                c.y = y;
-            }
+    struct Case {
+        const char* name;
+        std::array<ElementType, kBandRows> rows;  // from the band's foot up
     };
-    std::vector<BaseElement> start(static_cast<std::size_t>(kWidth * kHeight));
-    lay(start);
-    BandStep bands(2);
-    bands.ScheduleForTests(99u);
-    TwinGrids grids(kWidth, kHeight, start);
-    grids.UseBands(&bands);
-    FrameNumbers frames(31u);
-    const int steps = 600 / kStepScale;
-    for (int step = 0; step < steps; ++step) {
-        if (step % 3 == 0) {
-            lay(grids.Fast().tiles);
-            lay(grids.Reference().tiles);
+    constexpr ElementType S = ElementType::sand, B = ElementType::brick, F = ElementType::fire,
+                          P = ElementType::petrol, U = ElementType::pumpPetrol, A = ElementType::air;
+    const Case cases[] = {
+        {"petrol", {S, B, B, B, B, B, B, F, P, A, A, A}},
+        {"a petrol pump", {S, B, B, B, B, B, B, A, U, A, F, A}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lay = [&](std::vector<BaseElement>& tiles) {
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const ElementType type = c.rows[static_cast<std::size_t>(y % kBandRows)];
+                    BaseElement& cell = tiles[static_cast<std::size_t>(x + y * kWidth)];
+                    cell = BaseElement{};
+                    cell.SetBaseInfo(type, RGBA32{3, 3, 3, 255});
+                    if (type == P) cell.para4 = 0;  // every cell that catches fire throws a spark
+                    if (type == U) cell.para0 = 1;  // makes petrol at its first visit
+                    cell.x = x;
+                    cell.y = y;
+                }
+        };
+        std::vector<BaseElement> start(static_cast<std::size_t>(kWidth * kHeight));
+        lay(start);
+        BandStep bands(2);
+        bands.ScheduleForTests(99u);
+        TwinGrids grids(kWidth, kHeight, start);
+        grids.UseBands(&bands);
+        FrameNumbers frames(31u);
+        const int steps = 600 / kStepScale;
+        for (int step = 0; step < steps; ++step) {
+            if (step % 3 == 0) {
+                lay(grids.Fast().tiles);
+                lay(grids.Reference().tiles);
+            }
+            grids.Step(frames.Next());
+            const std::string diff = grids.Differences();
+            ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
+            // With petrol or its pump on the grid the visits reach 3 rows; once it has all burnt,
+            // the sparks 2.
+            if (step % 3 == 0) {
+                ASSERT_EQ(bands.LastReach(), BandStep::kMaxReach) << "step " << step + 1;
+            }
         }
-        grids.Step(frames.Next());
-        const std::string diff = grids.Differences();
-        ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
+        EXPECT_EQ(bands.StepsOnBands(), steps);
+        EXPECT_EQ(bands.LastBandRows(), (std::vector<int>{0, kBandRows, kHeight}));
+        EXPECT_FALSE(bands.FarReachSeen());
+        EXPECT_FALSE(bands.ScheduleStuck());
     }
-    EXPECT_EQ(bands.StepsOnBands(), steps);
-    EXPECT_EQ(bands.LastBandRows(), (std::vector<int>{0, kBandRows, kHeight}));
-    EXPECT_EQ(bands.LastReach(), BandStep::kMaxReach);
-    EXPECT_FALSE(bands.FarReachSeen());
-    EXPECT_FALSE(bands.ScheduleStuck());
 }
 
 // The phone's six blocks stepped `steps` times with `bands` against the reference: the first

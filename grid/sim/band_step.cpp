@@ -97,7 +97,7 @@ int BandStep::GridReach(std::uint8_t type) {
         case ElementType::simpleColor:         // the flash leaves sparks
         case ElementType::pumpGunpowder:       // pumps of the above
         case ElementType::pumpFireworkPowder:
-            return 2;
+            return kSparkReach;
         default:
             return kNearReach;
     }
@@ -109,7 +109,7 @@ int BandStep::RuleReach(std::uint8_t type) {
             return 3;
         case ElementType::spark:  // fly two cells a visit
         case ElementType::fireWork:
-            return 2;
+            return kSparkReach;
         default:
             return 1;
     }
@@ -387,7 +387,7 @@ void BandStep::SortKinds(const ElementRuleTable& rules) {
         const auto t = static_cast<std::uint8_t>(type);
         kinds_[static_cast<std::size_t>(type)] = static_cast<std::uint8_t>(
             (HasRule(rules, t) ? kHasRule : 0) | (ReachesFar(t) ? kFar : 0) |
-            (GridReach(t) == 3 ? kThree : GridReach(t) == 2 ? kTwo : 0));
+            (GridReach(t) == kMaxReach ? kThree : GridReach(t) == kSparkReach ? kTwo : 0));
     }
 }
 
@@ -396,7 +396,7 @@ void BandStep::ChooseBands() {
     const int height = job.height;
     const int bands = std::min(threads_, height / kMinBandRows);
     const std::uint8_t seen = reachSeen_.load(std::memory_order_relaxed);
-    reach_ = (seen & kThree) != 0 ? kMaxReach : (seen & kTwo) != 0 ? 2 : kNearReach;
+    reach_ = (seen & kThree) != 0 ? kMaxReach : (seen & kTwo) != 0 ? kSparkReach : kNearReach;
     std::int64_t total = 0;
     for (int y = 0; y < height; ++y) total += job.width + kRuleWeight * rowWeight_[static_cast<std::size_t>(y)];
 

@@ -35,6 +35,7 @@ public:
     // The rows a visit may reach above and below its own cell: the most that GridReach gives an
     // element on the grid.
     static constexpr int kNearReach = 1;
+    static constexpr int kSparkReach = 2;
     static constexpr int kMaxReach = 3;
     // The lowest band: a band must be taller than a visit's reach on both sides together.
     static constexpr int kMinBandRows = 2 * kMaxReach;

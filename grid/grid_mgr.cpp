@@ -111,8 +111,10 @@ void GridMgr::OnLateUpdate() {
     if (!_isPause) {
         rdValueCache = engine::Random::Range(1, 100000);
         FillStepJob();
-        handleJobTransformTile = engine::Jobs::Schedule([this] { stepJob.Execute(); });
-        handleJobTransformTile.Complete();
+        // On this thread, which would only wait for a worker job: scheduling one woke the worker
+        // pool, whose threads looked for work on the cores the step's own threads needed (a frame
+        // on fifteen of them then took three times as long as on eight).
+        stepJob.Execute();
         pixelsWritten = stepJob.pixelsWritten;
         if (bandStep && bandStep->FarReachSeen() && !farReachReported) {
             farReachReported = true;
@@ -464,9 +466,9 @@ void GridMgr::FillStepJob() {
     TranformationTileJob& job = stepJob;
     job.Attach(cells);
     if (!bandStep) {
-        // A step alone is faster on all fifteen cores of a desktop than on eight, but a whole frame
-        // is about twice as slow: the rest of the frame needs cores of its own.
-        constexpr unsigned kMostThreads = 8;
+        // Every core: with the step on the calling thread a whole frame is faster on fifteen
+        // threads than on eight.
+        constexpr unsigned kMostThreads = 16;
         bandStep = std::make_unique<BandStep>(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads)));
     }
     job.bands = bandStep.get();

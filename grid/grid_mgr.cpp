@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numeric>
 #include <string>
 #include <thread>
@@ -113,8 +114,13 @@ void GridMgr::OnLateUpdate() {
         FillStepJob();
         // On this thread, which would only wait for a worker job: scheduling one woke the worker
         // pool, whose threads looked for work on the cores the step's own threads needed (a frame
-        // on fifteen of them then took three times as long as on eight).
-        stepJob.Execute();
+        // on fifteen of them then took three times as long as on eight). As a job's would, a
+        // failure is logged and the frame goes on.
+        try {
+            stepJob.Execute();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("GridMgr: the step failed: ") + Log::Escape(e.what()));
+        }
         pixelsWritten = stepJob.pixelsWritten;
         if (bandStep && bandStep->FarReachSeen() && !farReachReported) {
             farReachReported = true;

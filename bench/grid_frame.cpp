@@ -151,20 +151,19 @@ void BM_GridFrame(benchmark::State& state) {
         return;
     }
     grid._isPause = paused;
-    for (auto _ : state) {
-        state.PauseTiming();
-        grid.cells = frame.pristine;  // same size: copies in place, no allocation
-        grid.OnLateUpdate();          // the frame before, as in a running game
-        if (gl) {
-            grid.mainTexture2D->GlId();
-            glFinish();
-        }
-        state.ResumeTiming();
+    const auto runFrame = [&] {
         grid.OnLateUpdate();
         if (gl) {
             grid.mainTexture2D->GlId();  // the upload
             glFinish();
         }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid.cells = frame.pristine;  // same size: copies in place, no allocation
+        runFrame();                   // the frame before, as in a running game
+        state.ResumeTiming();
+        runFrame();
     }
     const double cells = static_cast<double>(width) * height;
     state.counters["time_per_cell"] =

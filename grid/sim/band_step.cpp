@@ -385,9 +385,10 @@ void BandStep::SortKinds(const ElementRuleTable& rules) {
     // Built every step: a table is small, and the caller's may change between two steps.
     for (int type = 0; type < 256; ++type) {
         const auto t = static_cast<std::uint8_t>(type);
+        const int reach = GridReach(t);
         kinds_[static_cast<std::size_t>(type)] = static_cast<std::uint8_t>(
             (HasRule(rules, t) ? kHasRule : 0) | (ReachesFar(t) ? kFar : 0) |
-            (GridReach(t) == kMaxReach ? kThree : GridReach(t) == kSparkReach ? kTwo : 0));
+            (reach == kMaxReach ? kThree : reach == kSparkReach ? kTwo : 0));
     }
 }
 

@@ -157,24 +157,20 @@ public:
                     << fast_.posY[k] << ") vs reference " << reference_.alive[k] << " at (" << reference_.posX[k]
                     << ", " << reference_.posY[k] << "); ";
         }
-        const ApplyColor32TileJob copy{pixels_.data(), fastCells_.Cold(), static_cast<int>(pixels_.size())};
-        copy.Execute();
-        for (std::size_t i = 0; i < pixels_.size(); ++i) {
-            const RGBA32 p = pixels_[i], c = reference_.tiles[i].color;
-            if (p.r != c.r || p.g != c.g || p.b != c.b || p.a != c.a) {
-                out << "pixel " << i << " differs from the reference cell's colour; ";
-                break;
-            }
-        }
-        if (fastJob_.pixelsWritten) {
-            for (std::size_t i = 0; i < stepPixels_.size(); ++i) {
-                const RGBA32 p = stepPixels_[i], c = reference_.tiles[i].color;
+        // The first pixel of `pixels` that is not the reference cell's colour.
+        const auto notePixels = [&](const std::vector<RGBA32>& pixels, const char* which) {
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                const RGBA32 p = pixels[i], c = reference_.tiles[i].color;
                 if (p.r != c.r || p.g != c.g || p.b != c.b || p.a != c.a) {
-                    out << "pixel " << i << " the step wrote differs from the reference cell's colour; ";
-                    break;
+                    out << "pixel " << i << which << " differs from the reference cell's colour; ";
+                    return;
                 }
             }
-        }
+        };
+        const ApplyColor32TileJob copy{pixels_.data(), fastCells_.Cold(), static_cast<int>(pixels_.size())};
+        copy.Execute();
+        notePixels(pixels_, "");
+        if (fastJob_.pixelsWritten) notePixels(stepPixels_, " the step wrote");
         if (reported > 6) out << "(" << reported << " differences in all)";
         return out.str();
     }

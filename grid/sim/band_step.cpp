@@ -423,7 +423,6 @@ void BandStep::ChooseBands() {
     // Nothing is known of a band until it has listed its visits: its neighbours wait.
     for (Progress& p : progress_)
         for (EdgeLine* line : {&p.top, &p.bottom}) {
-            line->changes.store(0, std::memory_order_relaxed);
             for (std::atomic<int>& before : line->before) before.store(0, std::memory_order_relaxed);
         }
 }
@@ -466,13 +465,13 @@ void BandStep::BeginList(int b) {
     band.nextBottom.fill(0);
     band.seenAbove.fill(0);
     band.seenBelow.fill(0);
-    band.changesTop = band.changesBottom = 0;  // as the lines are reset
+    band.wakeAbove.fill(INT_MAX);
+    band.wakeBelow.fill(INT_MAX);
     band.pending.clear();
     band.pendingInRow.assign(static_cast<std::size_t>(band.rows), 0);
     band.pendingRows.Assign(band.rows);
     band.earlierRows.Assign(band.rows);
     band.pendingTop = band.pendingBottom = 0;
-    band.scannedAbove = band.scannedBelow = -1;
     band.rescan = true;
 }
 
@@ -576,35 +575,42 @@ void BandStep::PublishEdge(Band& band, bool top, EdgeLine& line) {
     const auto& taken = top ? band.nextTop : band.nextBottom;
     // (A visit meets visits across within 2R rows of the edge at most: deeper ones are not read.)
     const std::size_t depths = static_cast<std::size_t>(2 * reach_);
-    std::array<int, kDepths> earliest;
-    for (std::size_t d = 0; d < depths; ++d) earliest[d] = taken[d] < orders[d].size() ? orders[d][taken[d]] : INT_MAX;
-    if ((top ? band.pendingTop : band.pendingBottom) > 0)
-        for (const Entry& e : band.pending)
-            if (top ? e.top : e.bottom) {
-                int& at = earliest[static_cast<std::size_t>(top ? e.row : band.rows - 1 - e.row)];
-                at = std::min(at, e.order);
-            }
+    // The visits put aside, earliest first: the first at a depth shallower than every one before
+    // it is the earliest within each depth from its own down to theirs.
+    std::array<int, kDepths> aside;
+    aside.fill(INT_MAX);
+    if ((top ? band.pendingTop : band.pendingBottom) > 0) {
+        std::size_t shallowest = depths;
+        for (const Entry& e : band.pending) {
+            if (!(top ? e.top : e.bottom)) continue;
+            const auto d = static_cast<std::size_t>(top ? e.row : band.rows - 1 - e.row);
+            if (d >= shallowest) continue;
+            for (std::size_t k = d; k < shallowest; ++k) aside[k] = e.order;
+            shallowest = d;
+            if (d == 0) break;
+        }
+    }
     int within = INT_MAX;
     for (std::size_t d = 0; d < depths; ++d) {
-        within = std::min(within, earliest[d]);
-        line.before[d].store(within, std::memory_order_release);
+        if (taken[d] < orders[d].size()) within = std::min(within, orders[d][taken[d]]);
+        line.before[d].store(std::min(within, aside[d]), std::memory_order_release);
     }
-    // The count is the band's own: reading it back from the line would wait for the line, which
-    // the band across takes to read it.
-    int& changes = top ? band.changesTop : band.changesBottom;
-    line.changes.store(++changes, std::memory_order_release);
 }
 
 bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int distance) {
     // A visit `d` rows below the edge meets one `e` rows above it when d + e + 1 <= distance.
     // Positions are distinct: the band across has run every earlier visit within that depth
     // once its earliest one not done stands later. A value seen stays true.
+    // A visit that waits notes what it waits for (see Woken).
     if (entry.top && entry.row < distance) {
         const std::size_t depth = static_cast<std::size_t>(distance - 1 - entry.row);
         int& seen = band.seenAbove[depth];
         if (seen <= entry.order) {
             seen = progress_[static_cast<std::size_t>(b) - 1].bottom.before[depth].load(std::memory_order_acquire);
-            if (seen <= entry.order) return false;
+            if (seen <= entry.order) {
+                band.wakeAbove[depth] = std::min(band.wakeAbove[depth], entry.order);
+                return false;
+            }
         }
     }
     const int fromBottom = band.rows - 1 - entry.row;
@@ -613,10 +619,33 @@ bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int distance) {
         int& seen = band.seenBelow[depth];
         if (seen <= entry.order) {
             seen = progress_[static_cast<std::size_t>(b) + 1].top.before[depth].load(std::memory_order_acquire);
-            if (seen <= entry.order) return false;
+            if (seen <= entry.order) {
+                band.wakeBelow[depth] = std::min(band.wakeBelow[depth], entry.order);
+                return false;
+            }
         }
     }
     return true;
+}
+
+bool BandStep::Woken(const Band& band, int b) const {
+    // Every visit put aside waits for the band across or for an earlier one put aside; so while
+    // no value a visit waits for across has been passed, none can run.
+    const auto depths = static_cast<std::size_t>(2 * reach_);
+    const int bands = static_cast<int>(bandBegin_.size()) - 1;
+    if (b > 0) {
+        const EdgeLine& line = progress_[static_cast<std::size_t>(b) - 1].bottom;
+        for (std::size_t d = 0; d < depths; ++d)
+            if (band.wakeAbove[d] != INT_MAX && line.before[d].load(std::memory_order_relaxed) > band.wakeAbove[d])
+                return true;
+    }
+    if (b + 1 < bands) {
+        const EdgeLine& line = progress_[static_cast<std::size_t>(b) + 1].top;
+        for (std::size_t d = 0; d < depths; ++d)
+            if (band.wakeBelow[d] != INT_MAX && line.before[d].load(std::memory_order_relaxed) > band.wakeBelow[d])
+                return true;
+    }
+    return false;
 }
 
 bool BandStep::Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach) {
@@ -675,35 +704,39 @@ BandStep::Turn BandStep::Advance(int b) {
     // once, as is every visit as soon as nothing earlier can meet it.
     Band& band = bands_[static_cast<std::size_t>(b)];
     const TranformationTileJob& job = *job_;
-    const int bands = static_cast<int>(bandBegin_.size()) - 1;
     // A visit put aside runs once no earlier one put aside, nor one of the band across, can meet it.
-    // (What the bands across publish is read only while a visit waits: their lines change often.)
-    if (!band.pending.empty()) {
-        const int above =
-            b > 0 ? progress_[static_cast<std::size_t>(b) - 1].bottom.changes.load(std::memory_order_relaxed) : 0;
-        const int below =
-            b + 1 < bands ? progress_[static_cast<std::size_t>(b) + 1].top.changes.load(std::memory_order_relaxed) : 0;
-        if (band.rescan || above != band.scannedAbove || below != band.scannedBelow) {
-            band.rescan = false;
-            band.scannedAbove = above;
-            band.scannedBelow = below;
-            band.earlierRows.Clear();
-            for (std::size_t k = 0; k < band.pending.size(); ++k) {
-                const Entry entry = band.pending[k];
-                int reach = 0;
-                if (Ready(band, b, entry, band.earlierRows, reach)) {
-                    band.pending.erase(band.pending.begin() + static_cast<std::ptrdiff_t>(k));
-                    band.rescan = true;
-                    Block(band, entry, -1);
-                    if (reach == 0)
-                        Finish(b, entry);
-                    else
-                        RunVisit(b, entry, reach);
-                    return Turn::Ran;
-                }
+    // One look runs every such visit: one that runs cannot meet an earlier one still put aside
+    // (its rows were counted), so what it does leaves those as they were, and the later ones
+    // are looked at after it. (What the bands across publish is read only while a visit waits:
+    // their lines change often.)
+    if (!band.pending.empty() && (band.rescan || Woken(band, b))) {
+        band.rescan = false;
+        band.wakeAbove.fill(INT_MAX);
+        band.wakeBelow.fill(INT_MAX);
+        band.earlierRows.Clear();
+        bool ran = false;
+        for (std::size_t k = 0; k < band.pending.size();) {
+            const Entry entry = band.pending[k];
+            int reach = 0;
+            if (!Ready(band, b, entry, band.earlierRows, reach)) {
                 band.earlierRows.Set(entry.row);
+                ++k;
+                continue;
+            }
+            band.pending.erase(band.pending.begin() + static_cast<std::ptrdiff_t>(k));
+            Block(band, entry, -1);
+            if (reach == 0)
+                Finish(b, entry);
+            else
+                RunVisit(b, entry, reach);
+            ran = true;
+            if (scheduled_) {
+                // One visit a turn; the next turn looks from the first again.
+                band.rescan = true;
+                return Turn::Ran;
             }
         }
+        if (ran) return Turn::Ran;
     }
     // Then the next listed visit, unless too many are put aside already.
     const ElementRuleTable& rules = *rules_;

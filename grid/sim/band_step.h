@@ -97,10 +97,9 @@ private:
     // The depths below an edge (0: the row next to it) that a band publishes.
     static constexpr int kDepths = 2 * kMaxReach;
     // What a band publishes for one of its edges, on a cache line of its own: at [d], the order
-    // position of its earliest visit not done within depth d (INT_MAX when none is left), and a
-    // count raised at every change. Each value only grows.
+    // position of its earliest visit not done within depth d (INT_MAX when none is left). Each
+    // value only grows.
     struct alignas(64) EdgeLine {
-        std::atomic<int> changes{0};
         std::array<std::atomic<int>, kDepths> before{};
     };
     struct Progress {
@@ -148,8 +147,10 @@ private:
         std::array<std::size_t, kDepths> nextTop{}, nextBottom{};
         // What the bands across were last seen to publish, per depth.
         std::array<int, kDepths> seenAbove{}, seenBelow{};
-        // How often it has published for each edge.
-        int changesTop = 0, changesBottom = 0;
+        // Per depth across each edge, the earliest order of a visit put aside that waits for the
+        // band across there (INT_MAX: none). While what it publishes stays at or below these, no
+        // visit put aside can run.
+        std::array<int, kDepths> wakeAbove{}, wakeBelow{};
         std::size_t next = 0;
         int top = 0, rows = 0, syncAbove = 0, syncBelow = 0;  // first row, height; first cell not near the edge above, first near the one below
         std::vector<std::uint64_t> bits;  // while listing: the band's order positions
@@ -157,9 +158,7 @@ private:
         std::vector<int> pendingInRow;      // per row: visits put aside
         RowBits pendingRows, earlierRows;   // rows holding one; while looking at them, rows of earlier ones
         int pendingTop = 0, pendingBottom = 0;  // visits put aside near each edge
-        // What the bands across had changed when the last look at the visits put aside found
-        // none that could run; while that stands and none was taken out, there is no need to look.
-        int scannedAbove = -1, scannedBelow = -1;
+        // The visits put aside are looked at again (a tested schedule takes one at a time).
         bool rescan = true;
     };
     enum class Turn { Ran, Waits, Done };
@@ -186,6 +185,8 @@ private:
     void Publish(int band);
     void PublishEdge(Band& band, bool top, EdgeLine& line);
     bool EdgeReady(Band& band, int b, const Entry& entry, int distance);
+    // Whether a band across has published past what a visit put aside waits for.
+    bool Woken(const Band& band, int b) const;
     bool Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach);
     void Take(Band& band, const Entry& entry);
     void RunVisit(int b, const Entry& entry, int reach);

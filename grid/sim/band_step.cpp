@@ -761,6 +761,16 @@ BandStep::Turn BandStep::Advance(int b) {
             }
         }
         const Entry& entry = band.list[k];
+        if (!entry.top && !entry.bottom && band.pending.empty()) {
+            // Away from the edges with nothing put aside, nothing earlier can meet the visit.
+            const int reach = ruleReach_[job.hot[entry.cell].type];
+            if (reach == 0) {
+                finished = true;
+                continue;
+            }
+            RunVisit(b, entry, reach);
+            return Turn::Ran;
+        }
         Take(band, entry);
         int reach = 0;
         if (Ready(band, b, entry, band.pendingRows, reach)) {

@@ -158,7 +158,8 @@ private:
         std::vector<int> pendingInRow;      // per row: visits put aside
         RowBits pendingRows, earlierRows;   // rows holding one; while looking at them, rows of earlier ones
         int pendingTop = 0, pendingBottom = 0;  // visits put aside near each edge
-        // The visits put aside are looked at again (a tested schedule takes one at a time).
+        // The next turn looks at the visits put aside whatever the bands across have published:
+        // at the first turn, and after a tested schedule's turn ran one of them.
         bool rescan = true;
     };
     enum class Turn { Ran, Waits, Done };

@@ -633,19 +633,14 @@ bool BandStep::Woken(const Band& band, int b) const {
     // no value a visit waits for across has been passed, none can run.
     const auto depths = static_cast<std::size_t>(2 * reach_);
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
-    if (b > 0) {
-        const EdgeLine& line = progress_[static_cast<std::size_t>(b) - 1].bottom;
+    const auto passed = [depths](const EdgeLine& line, const std::array<int, kDepths>& wake) {
         for (std::size_t d = 0; d < depths; ++d)
-            if (band.wakeAbove[d] != INT_MAX && line.before[d].load(std::memory_order_relaxed) > band.wakeAbove[d])
-                return true;
-    }
-    if (b + 1 < bands) {
-        const EdgeLine& line = progress_[static_cast<std::size_t>(b) + 1].top;
-        for (std::size_t d = 0; d < depths; ++d)
-            if (band.wakeBelow[d] != INT_MAX && line.before[d].load(std::memory_order_relaxed) > band.wakeBelow[d])
-                return true;
-    }
-    return false;
+            if (wake[d] != INT_MAX && line.before[d].load(std::memory_order_relaxed) > wake[d]) return true;
+        return false;
+    };
+    const auto at = static_cast<std::size_t>(b);
+    return (b > 0 && passed(progress_[at - 1].bottom, band.wakeAbove)) ||
+           (b + 1 < bands && passed(progress_[at + 1].top, band.wakeBelow));
 }
 
 bool BandStep::Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach) {
@@ -761,19 +756,16 @@ BandStep::Turn BandStep::Advance(int b) {
             }
         }
         const Entry& entry = band.list[k];
+        int reach = 0;
+        bool ready = true;
         if (!entry.top && !entry.bottom && band.pending.empty()) {
             // Away from the edges with nothing put aside, nothing earlier can meet the visit.
-            const int reach = ruleReach_[job.hot[entry.cell].type];
-            if (reach == 0) {
-                finished = true;
-                continue;
-            }
-            RunVisit(b, entry, reach);
-            return Turn::Ran;
+            reach = ruleReach_[job.hot[entry.cell].type];
+        } else {
+            Take(band, entry);
+            ready = Ready(band, b, entry, band.pendingRows, reach);
         }
-        Take(band, entry);
-        int reach = 0;
-        if (Ready(band, b, entry, band.pendingRows, reach)) {
+        if (ready) {
             if (reach == 0) {
                 Finish(b, entry);
                 finished = true;

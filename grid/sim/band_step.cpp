@@ -415,10 +415,27 @@ void BandStep::ChooseBands() {
             bandBegin_.push_back(y + 1);
     }
     bandBegin_.push_back(height);
+    // Towards lower and higher rows: petrol throws its spark up (gravity's up, along the
+    // columns), every other rule reaches as far both ways.
+    const int up = job.nearbyIndexs[static_cast<int>(GravityDirection::Up)].y;
+    const auto lowOf = [up](int reach, std::uint8_t type) {
+        return static_cast<ElementType>(type) == ElementType::petrol && up > 0 ? kNearReach : reach;
+    };
+    const auto highOf = [up](int reach, std::uint8_t type) {
+        return static_cast<ElementType>(type) == ElementType::petrol && up < 0 ? kNearReach : reach;
+    };
+    // While petrol can be on the grid, so can sparks.
+    constexpr auto kPetrol = static_cast<std::uint8_t>(ElementType::petrol);
+    reachLow_ = reach_ == kMaxReach ? std::max<int>(lowOf(kMaxReach, kPetrol), kSparkReach) : reach_;
+    reachHigh_ = reach_ == kMaxReach ? std::max<int>(highOf(kMaxReach, kPetrol), kSparkReach) : reach_;
+    zone_ = reachLow_ + reachHigh_;
     for (int type = 0; type < 256; ++type) {
         const auto t = static_cast<std::size_t>(type);
-        ruleReach_[t] = static_cast<std::uint8_t>(
-            (kinds_[t] & kHasRule) != 0 ? std::min(reach_, RuleReach(static_cast<std::uint8_t>(type))) : 0);
+        const auto k = static_cast<std::uint8_t>(type);
+        const int reach = (kinds_[t] & kHasRule) != 0 ? RuleReach(k) : 0;
+        ruleReach_[t] = reach == 0 ? 0
+                                   : static_cast<std::uint8_t>(std::min(reachLow_, lowOf(reach, k)) |
+                                                               std::min(reachHigh_, highOf(reach, k)) << 4);
     }
     // Nothing is known of a band until it has listed its visits: its neighbours wait.
     for (Progress& p : progress_)
@@ -453,8 +470,8 @@ void BandStep::BeginList(int b) {
     band.rows = bottom - top;
     // Visits above syncAbove may meet visits of the band above, those from syncBelow on visits
     // of the band below.
-    band.syncAbove = b > 0 ? (top + 2 * reach_) * width : 0;
-    band.syncBelow = b + 1 < bands ? (bottom - 2 * reach_) * width : cells;
+    band.syncAbove = b > 0 ? (top + zone_) * width : 0;
+    band.syncBelow = b + 1 < bands ? (bottom - zone_) * width : cells;
     band.list.clear();
     for (int d = 0; d < kDepths; ++d) {
         band.topOrders[static_cast<std::size_t>(d)].clear();
@@ -516,7 +533,7 @@ bool BandStep::ListFromInverse(int b, bool check) {
     // Every cell of the band is listed once, and every row near an edge holds `width` of them: the
     // lists are sized first and written in place.
     band.list.resize(static_cast<std::size_t>(bandCells));
-    const int edgeRows = std::min(2 * reach_, band.rows);
+    const int edgeRows = std::min(zone_, band.rows);
     std::array<int*, kDepths> topAt{}, bottomAt{};
     for (int d = 0; d < edgeRows; ++d) {
         const auto at = static_cast<std::size_t>(d);
@@ -573,8 +590,8 @@ void BandStep::PublishEdge(Band& band, bool top, EdgeLine& line) {
     // any not yet taken) or the next to be taken; then the earliest within each depth.
     const auto& orders = top ? band.topOrders : band.bottomOrders;
     const auto& taken = top ? band.nextTop : band.nextBottom;
-    // (A visit meets visits across within 2R rows of the edge at most: deeper ones are not read.)
-    const std::size_t depths = static_cast<std::size_t>(2 * reach_);
+    // (A visit meets visits across within zone_ rows of the edge at most: deeper ones are not read.)
+    const std::size_t depths = static_cast<std::size_t>(zone_);
     // The visits put aside, earliest first: the first at a depth shallower than every one before
     // it is the earliest within each depth from its own down to theirs.
     std::array<int, kDepths> aside;
@@ -597,13 +614,14 @@ void BandStep::PublishEdge(Band& band, bool top, EdgeLine& line) {
     }
 }
 
-bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int distance) {
-    // A visit `d` rows below the edge meets one `e` rows above it when d + e + 1 <= distance.
+bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int above, int below) {
+    // A visit `d` rows from the edge meets one `e` rows across it when d + e + 1 <= the distance
+    // towards that edge (`above`: the band before, on lower rows).
     // Positions are distinct: the band across has run every earlier visit within that depth
     // once its earliest one not done stands later. A value seen stays true.
     // A visit that waits notes what it waits for (see Woken).
-    if (entry.top && entry.row < distance) {
-        const std::size_t depth = static_cast<std::size_t>(distance - 1 - entry.row);
+    if (entry.top && entry.row < above) {
+        const std::size_t depth = static_cast<std::size_t>(above - 1 - entry.row);
         int& seen = band.seenAbove[depth];
         if (seen <= entry.order) {
             seen = progress_[static_cast<std::size_t>(b) - 1].bottom.before[depth].load(std::memory_order_acquire);
@@ -614,8 +632,8 @@ bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int distance) {
         }
     }
     const int fromBottom = band.rows - 1 - entry.row;
-    if (entry.bottom && fromBottom < distance) {
-        const std::size_t depth = static_cast<std::size_t>(distance - 1 - fromBottom);
+    if (entry.bottom && fromBottom < below) {
+        const std::size_t depth = static_cast<std::size_t>(below - 1 - fromBottom);
         int& seen = band.seenBelow[depth];
         if (seen <= entry.order) {
             seen = progress_[static_cast<std::size_t>(b) + 1].top.before[depth].load(std::memory_order_acquire);
@@ -631,7 +649,7 @@ bool BandStep::EdgeReady(Band& band, int b, const Entry& entry, int distance) {
 bool BandStep::Woken(const Band& band, int b) const {
     // Every visit put aside waits for the band across or for an earlier one put aside; so while
     // no value a visit waits for across has been passed, none can run.
-    const auto depths = static_cast<std::size_t>(2 * reach_);
+    const auto depths = static_cast<std::size_t>(zone_);
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
     const auto passed = [depths](const EdgeLine& line, const std::array<int, kDepths>& wake) {
         for (std::size_t d = 0; d < depths; ++d)
@@ -644,14 +662,16 @@ bool BandStep::Woken(const Band& band, int b) const {
 }
 
 bool BandStep::Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach) {
-    // First no earlier visit within R rows, in the band (`earlier`) or across: then the cell holds
-    // what it will at the visit's turn, and the element's reach says how far to look for the rest.
-    const int r = reach_;
-    if (earlier.AnyIn(entry.row - r, entry.row + r) || !EdgeReady(band, b, entry, r)) return false;
+    // First no earlier visit that can write the cell, in the band (`earlier`) or across: one on
+    // a lower row within the step's reach towards higher rows, or on a higher row within its
+    // reach towards lower ones. Then the cell holds what it will at the visit's turn, and the
+    // element's reach says how far to look for the rest.
+    const int low = reachLow_, high = reachHigh_;
+    if (earlier.AnyIn(entry.row - high, entry.row + low) || !EdgeReady(band, b, entry, high, low)) return false;
     reach = ruleReach_[job_->hot[entry.cell].type];
     if (reach == 0) return true;
-    const int distance = r + reach;
-    return !earlier.AnyIn(entry.row - distance, entry.row + distance) && EdgeReady(band, b, entry, distance);
+    const int above = high + (reach & 15), below = low + (reach >> 4);
+    return !earlier.AnyIn(entry.row - above, entry.row + below) && EdgeReady(band, b, entry, above, below);
 }
 
 void BandStep::Block(Band& band, const Entry& entry, int delta) {
@@ -678,8 +698,8 @@ void BandStep::RunVisit(int b, const Entry& entry, int reach) {
     Visit visit = Visit::InStep(job, index, entry.order);
     const int width = job.width;
     const int row = entry.row + bands_[static_cast<std::size_t>(b)].top;
-    const int firstRow = std::max(0, row - reach);
-    const int endRow = std::min(job.height, row + reach + 1);
+    const int firstRow = std::max(0, row - (reach & 15));
+    const int endRow = std::min(job.height, row + (reach >> 4) + 1);
     visit.reachFirst = firstRow * width;
     visit.reachCount = static_cast<unsigned>((endRow - firstRow) * width);
     visit.farReach = &farReach_;

@@ -3,14 +3,17 @@
 //
 // The grid is cut into bands of whole rows, one a thread. Each thread runs the visits that fall
 // in its band, in the step's order. A visit reads and writes cells at most a few rows from its
-// own: its reach, set by the element it holds when it runs (petrol throws sparks 3 rows up,
-// sparks and fireworks fly 2 rows, every other rule stays within 1, an element without a rule
-// touches nothing). The step's reach R is 3 while petrol, sparks, fireworks or what makes them
-// are on the grid, else 1: no visit reaches farther. So a visit that has not run yet may touch
-// any cell within R rows of its own, and two visits can only meet when their rows lie within
-// R plus the later one's reach. A visit runs once no earlier visit within that distance is left,
-// in its band or in the band across an edge it lies near; with none left within R rows the
-// element in its cell is the one it will hold at its turn, which gives its reach. Every band
+// own: its reach, towards lower rows and towards higher ones, set by the element it holds when it
+// runs (petrol throws sparks 3 rows up, as the gravity has it, and reaches 1 row down; sparks and
+// fireworks fly 2 rows either way, every other rule stays within 1, an element without a rule
+// touches nothing). The step's reach R is 3 while petrol or its pump is on the grid (3 rows up and
+// 2 down, for the sparks), 2 while only sparks, fireworks or what makes them are, else 1: no visit
+// reaches farther. So a visit that has not run yet may touch any cell within the step's reach of
+// its own, and two visits can only meet when the later one lies within the earlier one's step
+// reach towards it plus its own reach back. A visit runs once no earlier visit within that
+// distance is left, in its band or in the band across an edge it lies near; with none left within
+// the step's reach (towards it) the element in its cell is the one it will hold at its turn, which
+// gives its reach. Every band
 // publishes, for each edge and each depth below it, where in the order its earliest visit not
 // done within that depth stands. So any two visits that can meet run in order, and the others
 // run in any order with the same result.
@@ -185,7 +188,7 @@ private:
     void ListByScan(int band);
     void Publish(int band);
     void PublishEdge(Band& band, bool top, EdgeLine& line);
-    bool EdgeReady(Band& band, int b, const Entry& entry, int distance);
+    bool EdgeReady(Band& band, int b, const Entry& entry, int above, int below);
     // Whether a band across has published past what a visit put aside waits for.
     bool Woken(const Band& band, int b) const;
     bool Ready(Band& band, int b, const Entry& entry, const RowBits& earlier, int& reach);
@@ -223,6 +226,9 @@ private:
     int collapses_ = 0;
     int stepsOnBands_ = 0;
     int reach_ = kMaxReach;
+    // The rows any visit may reach towards lower rows and towards higher ones, and both together:
+    // how far from an edge a visit can meet one across it.
+    int reachLow_ = kMaxReach, reachHigh_ = kMaxReach, zone_ = 2 * kMaxReach;
     bool scheduled_ = false;
     // The choice between bands and order: the last time of a step in order (ns, 0 unknown), the
     // steps left before the other is tried again, and how many it waits after the bands lost.
@@ -236,8 +242,8 @@ private:
     // Per element value, what the scan of the rows looks for (with the step's rule table).
     static constexpr std::uint8_t kHasRule = 1, kFar = 2, kTwo = 4, kThree = 8;  // kTwo, kThree: GridReach
     std::array<std::uint8_t, 256> kinds_{};
-    // Per element value, its rule's reach within the step's, 0 without a rule (set when the
-    // bands are cut).
+    // Per element value, its rule's reach within the step's, towards lower rows in the low four
+    // bits and towards higher rows in the high four, 0 without a rule (set when the bands are cut).
     std::array<std::uint8_t, 256> ruleReach_{};
     std::vector<int> rowWeight_;   // per row: cells with a rule
     std::vector<int> bandBegin_;   // per band, its first row; one more entry for the end

@@ -88,6 +88,11 @@ public:
     void SetOrderEntry(int i, int value) { shuffle_[static_cast<std::size_t>(i)] = value; }
     // Points the game's step at another gravity table.
     void UseNearby(const glm::ivec2* nearby) { fastJob_.nearbyIndexs = nearby; }
+    // Points both steps at another gravity table.
+    void UseGravity(const glm::ivec2* nearby) {
+        fastJob_.nearbyIndexs = nearby;
+        referenceJob_.nearbyIndexs = nearby;
+    }
     StepState& Reference() { return reference_; }
 
     // One step of each with the same frame number.
@@ -542,19 +547,30 @@ TEST(StepOnBandsEdges, SparksThrownAcrossAnEdgeMatchTheReference) {
     struct Case {
         const char* name;
         std::array<ElementType, kBandRows> rows;  // from the band's foot up
+        bool gravityUp;  // gravity towards the first row: the layout upside down
+        int cut;         // the row where the second band begins (the rows' weights decide)
     };
     constexpr ElementType S = ElementType::sand, B = ElementType::brick, F = ElementType::fire,
                           P = ElementType::petrol, U = ElementType::pumpPetrol, A = ElementType::air;
+    // Petrol throws its spark 3 rows up (towards the first row when gravity is up) and reaches 1
+    // row down; sparks fly 2 rows either way.
+    constexpr std::array<glm::ivec2, 8> kGravityUp = {
+        glm::ivec2{-1, 0}, glm::ivec2{1, 0},  glm::ivec2{0, -1}, glm::ivec2{0, 1},
+        glm::ivec2{-1, -1}, glm::ivec2{1, -1}, glm::ivec2{-1, 1}, glm::ivec2{1, 1},
+    };
     const Case cases[] = {
-        {"petrol", {S, B, B, B, B, B, B, F, P, A, A, A}},
-        {"a petrol pump", {S, B, B, B, B, B, B, A, U, A, F, A}},
+        {"petrol", {S, B, B, B, B, B, B, F, P, A, A, A}, false, kBandRows},
+        {"a petrol pump", {S, B, B, B, B, B, B, A, U, A, F, A}, false, kBandRows},
+        {"petrol, gravity up", {S, B, B, B, B, B, B, F, P, A, A, A}, true, kBandRows + 1},
+        {"a petrol pump, gravity up", {S, B, B, B, B, B, B, A, U, A, F, A}, true, kBandRows + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto lay = [&](std::vector<BaseElement>& tiles) {
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x) {
-                    const ElementType type = c.rows[static_cast<std::size_t>(y % kBandRows)];
+                    const int fromFoot = c.gravityUp ? kHeight - 1 - y : y;
+                    const ElementType type = c.rows[static_cast<std::size_t>(fromFoot % kBandRows)];
                     BaseElement& cell = tiles[static_cast<std::size_t>(x + y * kWidth)];
                     cell = BaseElement{};
                     cell.SetBaseInfo(type, RGBA32{3, 3, 3, 255});
@@ -566,30 +582,36 @@ TEST(StepOnBandsEdges, SparksThrownAcrossAnEdgeMatchTheReference) {
         };
         std::vector<BaseElement> start(static_cast<std::size_t>(kWidth * kHeight));
         lay(start);
-        BandStep bands(2);
-        bands.ScheduleForTests(99u);
-        TwinGrids grids(kWidth, kHeight, start);
-        grids.UseBands(&bands);
-        FrameNumbers frames(31u);
-        const int steps = 600 / kStepScale;
-        for (int step = 0; step < steps; ++step) {
-            if (step % 3 == 0) {
-                lay(grids.Fast().tiles);
-                lay(grids.Reference().tiles);
+        // A wait across the edge left out shows only in some orders of the bands' turns (when the
+        // band across has put the thrower aside and gone on past it): several schedules.
+        for (std::uint32_t schedule = 20; schedule < 36; ++schedule) {
+            SCOPED_TRACE(schedule);
+            BandStep bands(2);
+            bands.ScheduleForTests(schedule);
+            TwinGrids grids(kWidth, kHeight, start);
+            grids.UseBands(&bands);
+            if (c.gravityUp) grids.UseGravity(kGravityUp.data());
+            FrameNumbers frames(31u);
+            const int steps = 600 / kStepScale;
+            for (int step = 0; step < steps; ++step) {
+                if (step % 3 == 0) {
+                    lay(grids.Fast().tiles);
+                    lay(grids.Reference().tiles);
+                }
+                grids.Step(frames.Next());
+                const std::string diff = grids.Differences();
+                ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
+                // With petrol or its pump on the grid the visits reach 3 rows; once it has all
+                // burnt, the sparks 2.
+                if (step % 3 == 0) {
+                    ASSERT_EQ(bands.LastReach(), BandStep::kMaxReach) << "step " << step + 1;
+                }
             }
-            grids.Step(frames.Next());
-            const std::string diff = grids.Differences();
-            ASSERT_TRUE(diff.empty()) << "after step " << step + 1 << ": " << diff;
-            // With petrol or its pump on the grid the visits reach 3 rows; once it has all burnt,
-            // the sparks 2.
-            if (step % 3 == 0) {
-                ASSERT_EQ(bands.LastReach(), BandStep::kMaxReach) << "step " << step + 1;
-            }
+            EXPECT_EQ(bands.StepsOnBands(), steps);
+            EXPECT_EQ(bands.LastBandRows(), (std::vector<int>{0, c.cut, kHeight}));
+            EXPECT_FALSE(bands.FarReachSeen());
+            EXPECT_FALSE(bands.ScheduleStuck());
         }
-        EXPECT_EQ(bands.StepsOnBands(), steps);
-        EXPECT_EQ(bands.LastBandRows(), (std::vector<int>{0, kBandRows, kHeight}));
-        EXPECT_FALSE(bands.FarReachSeen());
-        EXPECT_FALSE(bands.ScheduleStuck());
     }
 }
 

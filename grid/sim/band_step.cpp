@@ -735,6 +735,8 @@ BandStep::Turn BandStep::Advance(int b) {
             int reach = 0;
             if (!Ready(band, b, entry, band.earlierRows, reach)) {
                 band.earlierRows.Set(entry.row);
+                // Every later one has an earlier one waiting within the step's reach of its row.
+                if (band.earlierRows.Covers(reachHigh_, reachLow_)) break;
                 ++k;
                 continue;
             }

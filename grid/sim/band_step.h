@@ -126,6 +126,17 @@ private:
         void Clear() { std::fill(words.begin(), words.end(), 0); }
         void Set(int row) { words[static_cast<std::size_t>(row) >> 6] |= std::uint64_t{1} << (row & 63); }
         void Reset(int row) { words[static_cast<std::size_t>(row) >> 6] &= ~(std::uint64_t{1} << (row & 63)); }
+        // Whether every row of the band has one of the set within `before` rows before it or
+        // `after` rows after it (false for a band taller than a word).
+        bool Covers(int before, int after) const {
+            if (rows > 64 || rows == 0) return false;
+            const std::uint64_t set = words[0];
+            std::uint64_t covered = set;
+            for (int s = 1; s <= before; ++s) covered |= set << s;
+            for (int s = 1; s <= after; ++s) covered |= set >> s;
+            const std::uint64_t all = rows == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << rows) - 1;
+            return (covered & all) == all;
+        }
         // Whether a row from `first` to `last` (clipped to the band) is in the set.
         bool AnyIn(int first, int last) const {
             first = first < 0 ? 0 : first;

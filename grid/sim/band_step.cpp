@@ -416,26 +416,23 @@ void BandStep::ChooseBands() {
     }
     bandBegin_.push_back(height);
     // Towards lower and higher rows: petrol throws its spark up (gravity's up, along the
-    // columns), every other rule reaches as far both ways.
+    // columns) and reaches 1 row the other way; every other rule reaches as far both ways.
     const int up = job.nearbyIndexs[static_cast<int>(GravityDirection::Up)].y;
-    const auto lowOf = [up](int reach, std::uint8_t type) {
-        return static_cast<ElementType>(type) == ElementType::petrol && up > 0 ? kNearReach : reach;
-    };
-    const auto highOf = [up](int reach, std::uint8_t type) {
-        return static_cast<ElementType>(type) == ElementType::petrol && up < 0 ? kNearReach : reach;
-    };
+    const int petrolLow = up > 0 ? kNearReach : kMaxReach, petrolHigh = up < 0 ? kNearReach : kMaxReach;
     // While petrol can be on the grid, so can sparks.
-    constexpr auto kPetrol = static_cast<std::uint8_t>(ElementType::petrol);
-    reachLow_ = reach_ == kMaxReach ? std::max<int>(lowOf(kMaxReach, kPetrol), kSparkReach) : reach_;
-    reachHigh_ = reach_ == kMaxReach ? std::max<int>(highOf(kMaxReach, kPetrol), kSparkReach) : reach_;
+    reachLow_ = reach_ == kMaxReach ? std::max(petrolLow, kSparkReach) : reach_;
+    reachHigh_ = reach_ == kMaxReach ? std::max(petrolHigh, kSparkReach) : reach_;
     zone_ = reachLow_ + reachHigh_;
     for (int type = 0; type < 256; ++type) {
         const auto t = static_cast<std::size_t>(type);
-        const auto k = static_cast<std::uint8_t>(type);
-        const int reach = (kinds_[t] & kHasRule) != 0 ? RuleReach(k) : 0;
-        ruleReach_[t] = reach == 0 ? 0
-                                   : static_cast<std::uint8_t>(std::min(reachLow_, lowOf(reach, k)) |
-                                                               std::min(reachHigh_, highOf(reach, k)) << 4);
+        if ((kinds_[t] & kHasRule) == 0) {
+            ruleReach_[t] = 0;
+            continue;
+        }
+        const bool petrol = static_cast<ElementType>(type) == ElementType::petrol;
+        const int reach = RuleReach(static_cast<std::uint8_t>(type));
+        ruleReach_[t] = PackReach(std::min(reachLow_, petrol ? petrolLow : reach),
+                                  std::min(reachHigh_, petrol ? petrolHigh : reach));
     }
     // Nothing is known of a band until it has listed its visits: its neighbours wait.
     for (Progress& p : progress_)
@@ -670,7 +667,7 @@ bool BandStep::Ready(Band& band, int b, const Entry& entry, const RowBits& earli
     if (earlier.AnyIn(entry.row - high, entry.row + low) || !EdgeReady(band, b, entry, high, low)) return false;
     reach = ruleReach_[job_->hot[entry.cell].type];
     if (reach == 0) return true;
-    const int above = high + (reach & 15), below = low + (reach >> 4);
+    const int above = high + ReachLow(reach), below = low + ReachHigh(reach);
     return !earlier.AnyIn(entry.row - above, entry.row + below) && EdgeReady(band, b, entry, above, below);
 }
 
@@ -698,8 +695,8 @@ void BandStep::RunVisit(int b, const Entry& entry, int reach) {
     Visit visit = Visit::InStep(job, index, entry.order);
     const int width = job.width;
     const int row = entry.row + bands_[static_cast<std::size_t>(b)].top;
-    const int firstRow = std::max(0, row - (reach & 15));
-    const int endRow = std::min(job.height, row + (reach >> 4) + 1);
+    const int firstRow = std::max(0, row - ReachLow(reach));
+    const int endRow = std::min(job.height, row + ReachHigh(reach) + 1);
     visit.reachFirst = firstRow * width;
     visit.reachCount = static_cast<unsigned>((endRow - firstRow) * width);
     visit.farReach = &farReach_;

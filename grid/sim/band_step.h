@@ -13,10 +13,9 @@
 // reach towards it plus its own reach back. A visit runs once no earlier visit within that
 // distance is left, in its band or in the band across an edge it lies near; with none left within
 // the step's reach (towards it) the element in its cell is the one it will hold at its turn, which
-// gives its reach. Every band
-// publishes, for each edge and each depth below it, where in the order its earliest visit not
-// done within that depth stands. So any two visits that can meet run in order, and the others
-// run in any order with the same result.
+// gives its reach. Every band publishes, for each edge and each depth below it, where in the order
+// its earliest visit not done within that depth stands. So any two visits that can meet run in
+// order, and the others run in any order with the same result.
 //
 // Rules that reach farther (bolts, blasts, craters, the nuclear flash, and what carries a sprite
 // slot) or a gravity whose sides are not along the rows leave the step to the one-thread loop:
@@ -256,6 +255,9 @@ private:
     // Per element value, its rule's reach within the step's, towards lower rows in the low four
     // bits and towards higher rows in the high four, 0 without a rule (set when the bands are cut).
     std::array<std::uint8_t, 256> ruleReach_{};
+    static std::uint8_t PackReach(int low, int high) { return static_cast<std::uint8_t>(low | high << 4); }
+    static int ReachLow(int packed) { return packed & 15; }
+    static int ReachHigh(int packed) { return packed >> 4; }
     std::vector<int> rowWeight_;   // per row: cells with a rule
     std::vector<int> bandBegin_;   // per band, its first row; one more entry for the end
     std::vector<Progress> progress_;

@@ -14,6 +14,11 @@ namespace {
 // How many visits ahead a band asks for a later visit's hot entry, and its cold record.
 constexpr std::size_t kHotDistance = 32;
 constexpr std::size_t kColdDistance = 12;
+// A band with more than this many times its share of the cells (one of mostly air, cut tall)
+// reads its listed visits back as it runs, rather than keep the others waiting while it lists.
+constexpr std::int64_t kLazyShare = 2;
+// How many visits beyond the next one a band that reads back as it runs has read.
+constexpr std::size_t kReadAhead = 256;
 // The most visits a band puts aside before it waits.
 constexpr std::size_t kMostPending = 48;
 // Spins before a waiting thread gives its core away.
@@ -213,6 +218,7 @@ bool BandStep::RunOnBands(TranformationTileJob& job, const ElementRuleTable& rul
     if (declined_.load(std::memory_order_relaxed)) return false;
     job.pixelsWritten = job.pixelsAfterStep != nullptr;
     ++stepsOnBands_;
+    for (std::size_t b = 0; b + 1 < bandBegin_.size(); ++b) readBacksAsRun_ += bands_[b].readsBack;
     return true;
 }
 
@@ -338,8 +344,10 @@ void BandStep::StepScheduled() {
         // others; else the bands in a random order.
         for (int b = 0; b < bands; ++b) turns[static_cast<std::size_t>(b)] = b;
         const auto aheadOf = [&](int b) {
-            const Band& band = bands_[static_cast<std::size_t>(b)];
-            return band.next < band.list.size() ? band.list[band.next].order : -1;
+            Band& band = bands_[static_cast<std::size_t>(b)];
+            if (band.next >= band.list.size()) return -1;
+            ReadBack(band, band.next + 1);
+            return band.list[band.next].order;
         };
         if (r.NextInt(0, 4) != 0) {
             std::sort(turns.begin(), turns.end(), [&](int a, int b) { return aheadOf(a) > aheadOf(b); });
@@ -470,6 +478,10 @@ void BandStep::BeginList(int b) {
     band.syncAbove = b > 0 ? (top + zone_) * width : 0;
     band.syncBelow = b + 1 < bands ? (bottom - zone_) * width : cells;
     band.list.clear();
+    band.listed = 0;
+    band.readWord = 0;
+    band.bits.clear();
+    band.readsBack = false;
     for (int d = 0; d < kDepths; ++d) {
         band.topOrders[static_cast<std::size_t>(d)].clear();
         band.bottomOrders[static_cast<std::size_t>(d)].clear();
@@ -496,6 +508,7 @@ BandStep::Entry BandStep::EntryOf(const Band& band, int order, int cell, int row
 void BandStep::AddEntry(Band& band, int order, int cell) {
     const Entry entry = EntryOf(band, order, cell, cell / job_->width - band.top);
     band.list.push_back(entry);
+    band.listed = band.list.size();
     if (entry.top) band.topOrders[static_cast<std::size_t>(entry.row)].push_back(order);
     if (entry.bottom) band.bottomOrders[static_cast<std::size_t>(band.rows - 1 - entry.row)].push_back(order);
 }
@@ -514,6 +527,9 @@ bool BandStep::ListFromInverse(int b, bool check) {
     band.bits.assign(static_cast<std::size_t>(cells + 63) / 64, 0);
     int low = firstCell - order.rotation;
     if (low < 0) low += cells;
+    // The band's j-th cell holds value low + j (mod cells): the first run ends at `split`.
+    const int split = std::min(bandCells, cells - low);
+    const auto valueOf = [low, split](int j) { return j < split ? low + j : j - split; };
     const auto mark = [&](int from, int to) {
         for (int v = from; v < to; ++v) {
             const int i = inverse_[static_cast<std::size_t>(v)];
@@ -530,8 +546,32 @@ bool BandStep::ListFromInverse(int b, bool check) {
     // Every cell of the band is listed once, and every row near an edge holds `width` of them: the
     // lists are sized first and written in place.
     band.list.resize(static_cast<std::size_t>(bandCells));
+    band.firstCell = firstCell;
+    const int bands = static_cast<int>(bandBegin_.size()) - 1;
     const int edgeRows = std::min(zone_, band.rows);
-    std::array<int*, kDepths> topAt{}, bottomAt{};
+    if (static_cast<std::int64_t>(bandCells) * bands > kLazyShare * cells) {
+        // Read back as the band runs; the visits near each edge are listed now, from the cells'
+        // positions row by row, put in order.
+        band.readsBack = true;
+        const auto edgeRow = [&](int row, std::vector<int>& orders) {
+            orders.resize(static_cast<std::size_t>(width));
+            const int j0 = row * width;
+            for (int x = 0; x < width; ++x)
+                orders[static_cast<std::size_t>(x)] = inverse_[static_cast<std::size_t>(valueOf(j0 + x))];
+            std::sort(orders.begin(), orders.end());
+        };
+        for (int d = 0; d < edgeRows; ++d) {
+            if (band.syncAbove > 0) edgeRow(d, band.topOrders[static_cast<std::size_t>(d)]);
+            if (band.syncBelow < cells) edgeRow(band.rows - 1 - d, band.bottomOrders[static_cast<std::size_t>(d)]);
+        }
+        return true;
+    }
+    // Whether a visit lies near an edge is as good as random: rather than branch on it, every
+    // visit writes its position to a list, that of its depth or else one thrown away.
+    std::array<int*, kDepths + 1> topAt{}, bottomAt{};
+    std::array<int, 1> discard{};
+    topAt.fill(discard.data());
+    bottomAt.fill(discard.data());
     for (int d = 0; d < edgeRows; ++d) {
         const auto at = static_cast<std::size_t>(d);
         if (band.syncAbove > 0) {
@@ -554,10 +594,31 @@ bool BandStep::ListFromInverse(int b, bool check) {
             const int cell = order(i);
             const Entry entry = EntryOf(band, i, cell, static_cast<int>((cell - firstCell + 0.5) * perRow));
             *out++ = entry;
-            if (entry.top) *topAt[static_cast<std::size_t>(entry.row)]++ = i;
-            if (entry.bottom) *bottomAt[static_cast<std::size_t>(last - entry.row)]++ = i;
+            const std::size_t top = entry.top ? static_cast<std::size_t>(entry.row) : kDepths;
+            const std::size_t bottom = entry.bottom ? static_cast<std::size_t>(last - entry.row) : kDepths;
+            *topAt[top] = i;
+            topAt[top] += entry.top;
+            *bottomAt[bottom] = i;
+            bottomAt[bottom] += entry.bottom;
         }
+    band.listed = band.list.size();
+    band.readWord = band.bits.size();
     return true;
+}
+
+void BandStep::ReadBack(Band& band, std::size_t until) const {
+    const TranformationTileJob& job = *job_;
+    const VisitOrder order(job.shuffleIndexs, job.width * job.height, job.rdNumber);
+    const double perRow = 1.0 / job.width;
+    until = std::min(until, band.list.size());
+    while (band.listed < until && band.readWord < band.bits.size()) {
+        const std::size_t w = band.readWord++;
+        for (std::uint64_t x = band.bits[w]; x != 0; x &= x - 1) {
+            const int i = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
+            const int cell = order(i);
+            band.list[band.listed++] = EntryOf(band, i, cell, static_cast<int>((cell - band.firstCell + 0.5) * perRow));
+        }
+    }
 }
 
 void BandStep::ListByScan(int b) {
@@ -758,6 +819,7 @@ BandStep::Turn BandStep::Advance(int b) {
     bool finished = false;  // a visit was done at once
     while (band.next < count && band.pending.size() < kMostPending) {
         const std::size_t k = band.next++;
+        if (k + kHotDistance >= band.listed) ReadBack(band, k + kHotDistance + kReadAhead);
         if (k + kHotDistance < count) PrefetchLine(job.hot + band.list[k + kHotDistance].cell);
         if (k + kColdDistance < count) {
             // Only this band writes the cells away from its edges: their element can be read now;

@@ -71,6 +71,8 @@ public:
     bool FarReachSeen() const { return farReach_.load(std::memory_order_relaxed); }
     // How many steps ran on the bands.
     int StepsOnBands() const { return stepsOnBands_; }
+    // How many times a band read its visits back as it ran (one far above its share of cells).
+    int ReadBacksAsRun() const { return readBacksAsRun_; }
     // The bands of the last step that ran on them (row where each begins, then the height), and
     // the reach it ran with, for tests.
     const std::vector<int>& LastBandRows() const { return bandBegin_; }
@@ -166,7 +168,12 @@ private:
         std::array<int, kDepths> wakeAbove{}, wakeBelow{};
         std::size_t next = 0;
         int top = 0, rows = 0, syncAbove = 0, syncBelow = 0;  // first row, height; first cell not near the edge above, first near the one below
-        std::vector<std::uint64_t> bits;  // while listing: the band's order positions
+        std::vector<std::uint64_t> bits;  // the band's order positions
+        // Entries of `list` read back from `bits` so far (all of them but in a band that reads
+        // back as it runs), the next word to read, and the band's first cell.
+        std::size_t listed = 0, readWord = 0;
+        int firstCell = 0;
+        bool readsBack = false;
         std::vector<Entry> pending;
         std::vector<int> pendingInRow;      // per row: visits put aside
         RowBits pendingRows, earlierRows;   // rows holding one; while looking at them, rows of earlier ones
@@ -195,6 +202,8 @@ private:
     static Entry EntryOf(const Band& band, int order, int cell, int row);
     void AddEntry(Band& band, int order, int cell);
     bool ListFromInverse(int band, bool check);
+    // Reads the band's visits back from its positions until `until` are listed (or all are).
+    void ReadBack(Band& band, std::size_t until) const;
     void ListByScan(int band);
     void Publish(int band);
     void PublishEdge(Band& band, bool top, EdgeLine& line);
@@ -234,6 +243,7 @@ private:
     alignas(64) std::atomic<int> parked_{0};
     alignas(64) bool collapseAtOnce_ = false;
     int collapses_ = 0;
+    int readBacksAsRun_ = 0;
     int stepsOnBands_ = 0;
     int reach_ = kMaxReach;
     // The rows any visit may reach towards lower rows and towards higher ones, and both together:

@@ -425,6 +425,7 @@ struct BandRun {
     int width, height, steps, threads;
     bool scheduled;  // one thread, the bands in an order the waits allow (ScheduleForTests)
     int reach;       // the reach the scene's last step ran with (0: either, the run's length decides)
+    bool readsBack;  // a band reads its visits back as it runs
 };
 
 void PrintTo(const BandRun& run, std::ostream* out) { *out << run.name; }
@@ -450,6 +451,8 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
     EXPECT_EQ(grids.PixelSteps(), pixels ? steps : 0);
     EXPECT_FALSE(bands.FarReachSeen());
     EXPECT_FALSE(bands.ScheduleStuck());
+    // A band far above its share of the cells (one of mostly air) reads back as it runs.
+    EXPECT_EQ(bands.ReadBacksAsRun() > 0, run.readsBack);
     if (run.reach != 0) {
         EXPECT_EQ(bands.LastReach(), run.reach);
     }
@@ -463,25 +466,25 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
 }
 
 const BandRun kBandRuns[] = {
-    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2, false, 1},
-    {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4, false, 1},
-    {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8, false, 3},
-    {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15, false, 3},
-    {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3, false, 1},
-    {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1},
-    {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8, false, 3},
+    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2, false, 1, false},
+    {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4, false, 1, true},
+    {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8, false, 3, true},
+    {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15, false, 3, true},
+    {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3, false, 1, false},
+    {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1, false},
+    {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8, false, 3, true},
     // Gunpowder burning into sparks, no petrol: 2 rows.
-    {"PhoneMixed8", SampleScene::Mixed, 231, 428, 200, 8, false, 2},
-    {"WideLife15", SampleScene::Life, 889, 428, 40, 15, false, 1},
+    {"PhoneMixed8", SampleScene::Mixed, 231, 428, 200, 8, false, 2, false},
+    {"WideLife15", SampleScene::Life, 889, 428, 40, 15, false, 1, false},
     // Bands of the lowest height: every visit waits on both sides.
-    {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4, false, 0},
+    {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4, false, 0, false},
     // The orders the threads might take at worst, on one thread.
-    {"PhoneSandScheduled", SampleScene::Sand, 231, 428, 150, 8, true, 1},
-    {"PhonePoolScheduled", SampleScene::Pool, 231, 428, 150, 15, true, 1},
-    {"PhoneBlocksScheduled", SampleScene::Blocks, 231, 428, 150, 8, true, 3},
-    {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 2},
-    {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1},
-    {"ThinBandsScheduled", SampleScene::Blocks, 47, 24, 1500, 4, true, 0},
+    {"PhoneSandScheduled", SampleScene::Sand, 231, 428, 150, 8, true, 1, true},
+    {"PhonePoolScheduled", SampleScene::Pool, 231, 428, 150, 15, true, 1, true},
+    {"PhoneBlocksScheduled", SampleScene::Blocks, 231, 428, 150, 8, true, 3, true},
+    {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 2, false},
+    {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1, false},
+    {"ThinBandsScheduled", SampleScene::Blocks, 47, 24, 1500, 4, true, 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StepOnBands, ::testing::ValuesIn(kBandRuns),

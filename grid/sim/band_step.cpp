@@ -14,9 +14,10 @@ namespace {
 // How many visits ahead a band asks for a later visit's hot entry, and its cold record.
 constexpr std::size_t kHotDistance = 32;
 constexpr std::size_t kColdDistance = 12;
-// A band with more than this many times its share of the cells (one of mostly air, cut tall)
-// reads its listed visits back as it runs, rather than keep the others waiting while it lists.
-constexpr std::int64_t kLazyShare = 2;
+// A band with more than kLazyShare / kLazyShareOf times its share of the cells (one of mostly
+// air, cut tall) reads its listed visits back as it runs, rather than keep the others waiting
+// while it lists.
+constexpr std::int64_t kLazyShare = 3, kLazyShareOf = 2;
 // How many visits beyond the next one a band that reads back as it runs has read.
 constexpr std::size_t kReadAhead = 256;
 // The most visits a band puts aside before it waits.
@@ -549,7 +550,7 @@ bool BandStep::ListFromInverse(int b, bool check) {
     band.firstCell = firstCell;
     const int bands = static_cast<int>(bandBegin_.size()) - 1;
     const int edgeRows = std::min(zone_, band.rows);
-    if (static_cast<std::int64_t>(bandCells) * bands > kLazyShare * cells) {
+    if (kLazyShareOf * bandCells * bands > kLazyShare * cells) {
         // Read back as the band runs; the visits near each edge are listed now, from the cells'
         // positions row by row, put in order.
         band.readsBack = true;

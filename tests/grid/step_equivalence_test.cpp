@@ -466,12 +466,12 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
 }
 
 const BandRun kBandRuns[] = {
-    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2, false, 1, false},
+    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2, false, 1, true},
     {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4, false, 1, true},
     {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8, false, 3, true},
     {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15, false, 3, true},
     {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3, false, 1, false},
-    {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1, false},
+    {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1, true},
     {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8, false, 3, true},
     // Gunpowder burning into sparks, no petrol: 2 rows.
     {"PhoneMixed8", SampleScene::Mixed, 231, 428, 200, 8, false, 2, false},
@@ -483,7 +483,7 @@ const BandRun kBandRuns[] = {
     {"PhonePoolScheduled", SampleScene::Pool, 231, 428, 150, 15, true, 1, true},
     {"PhoneBlocksScheduled", SampleScene::Blocks, 231, 428, 150, 8, true, 3, true},
     {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 2, false},
-    {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1, false},
+    {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1, true},
     {"ThinBandsScheduled", SampleScene::Blocks, 47, 24, 1500, 4, true, 0, false},
 };
 

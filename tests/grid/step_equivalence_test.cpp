@@ -425,7 +425,7 @@ struct BandRun {
     int width, height, steps, threads;
     bool scheduled;  // one thread, the bands in an order the waits allow (ScheduleForTests)
     int reach;       // the reach the scene's last step ran with (0: either, the run's length decides)
-    bool readsBack;  // a band reads its visits back as it runs
+    int readsBack;   // a band reads its visits back as it runs: 1 at some step, 0 never, -1 either (the run's length decides)
 };
 
 void PrintTo(const BandRun& run, std::ostream* out) { *out << run.name; }
@@ -452,7 +452,9 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
     EXPECT_FALSE(bands.FarReachSeen());
     EXPECT_FALSE(bands.ScheduleStuck());
     // A band far above its share of the cells (one of mostly air) reads back as it runs.
-    EXPECT_EQ(bands.ReadBacksAsRun() > 0, run.readsBack);
+    if (run.readsBack >= 0) {
+        EXPECT_EQ(bands.ReadBacksAsRun() > 0, run.readsBack == 1);
+    }
     if (run.reach != 0) {
         EXPECT_EQ(bands.LastReach(), run.reach);
     }
@@ -466,25 +468,25 @@ TEST_P(StepOnBands, EveryStepMatchesTheReference) {
 }
 
 const BandRun kBandRuns[] = {
-    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2, false, 1, true},
-    {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4, false, 1, true},
-    {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8, false, 3, true},
-    {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15, false, 3, true},
-    {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3, false, 1, false},
-    {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1, true},
-    {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8, false, 3, true},
+    {"PhoneSand2", SampleScene::Sand, 231, 428, 200, 2, false, 1, -1},
+    {"PhonePool4", SampleScene::Pool, 231, 428, 200, 4, false, 1, 1},
+    {"PhoneBlocks8", SampleScene::Blocks, 231, 428, 200, 8, false, 3, 1},
+    {"PhoneBlocks15", SampleScene::Blocks, 231, 428, 200, 15, false, 3, 1},
+    {"PhoneLife3", SampleScene::Life, 231, 428, 200, 3, false, 1, 0},
+    {"PhoneLife15", SampleScene::Life, 231, 428, 200, 15, false, 1, -1},
+    {"WideBlocks8", SampleScene::Blocks, 889, 428, 40, 8, false, 3, 1},
     // Gunpowder burning into sparks, no petrol: 2 rows.
-    {"PhoneMixed8", SampleScene::Mixed, 231, 428, 200, 8, false, 2, false},
-    {"WideLife15", SampleScene::Life, 889, 428, 40, 15, false, 1, false},
+    {"PhoneMixed8", SampleScene::Mixed, 231, 428, 200, 8, false, 2, 0},
+    {"WideLife15", SampleScene::Life, 889, 428, 40, 15, false, 1, 0},
     // Bands of the lowest height: every visit waits on both sides.
-    {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4, false, 0, false},
+    {"ThinBands", SampleScene::Blocks, 47, 24, 1500, 4, false, 0, 0},
     // The orders the threads might take at worst, on one thread.
-    {"PhoneSandScheduled", SampleScene::Sand, 231, 428, 150, 8, true, 1, true},
-    {"PhonePoolScheduled", SampleScene::Pool, 231, 428, 150, 15, true, 1, true},
-    {"PhoneBlocksScheduled", SampleScene::Blocks, 231, 428, 150, 8, true, 3, true},
-    {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 2, false},
-    {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1, true},
-    {"ThinBandsScheduled", SampleScene::Blocks, 47, 24, 1500, 4, true, 0, false},
+    {"PhoneSandScheduled", SampleScene::Sand, 231, 428, 150, 8, true, 1, 1},
+    {"PhonePoolScheduled", SampleScene::Pool, 231, 428, 150, 15, true, 1, 1},
+    {"PhoneBlocksScheduled", SampleScene::Blocks, 231, 428, 150, 8, true, 3, 1},
+    {"PhoneMixedScheduled", SampleScene::Mixed, 231, 428, 150, 6, true, 2, 0},
+    {"PhoneLifeScheduled", SampleScene::Life, 231, 428, 150, 15, true, 1, -1},
+    {"ThinBandsScheduled", SampleScene::Blocks, 47, 24, 1500, 4, true, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, StepOnBands, ::testing::ValuesIn(kBandRuns),

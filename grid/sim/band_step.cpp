@@ -584,32 +584,24 @@ bool BandStep::ListFromInverse(int b, bool check) {
             bottomAt[at] = band.bottomOrders[at].data();
         }
     }
-    // A cell's row within the band without a division: (c + 0.5) / width lies at least 0.5 / width
-    // inside its whole number, far beyond the rounding of a double.
-    const double perRow = 1.0 / width;
-    Entry* out = band.list.data();
     const int last = band.rows - 1;
-    for (std::size_t w = 0; w < band.bits.size(); ++w)
-        for (std::uint64_t x = band.bits[w]; x != 0; x &= x - 1) {
-            const int i = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
-            const int cell = order(i);
-            const Entry entry = EntryOf(band, i, cell, static_cast<int>((cell - firstCell + 0.5) * perRow));
-            *out++ = entry;
-            const std::size_t top = entry.top ? static_cast<std::size_t>(entry.row) : kDepths;
-            const std::size_t bottom = entry.bottom ? static_cast<std::size_t>(last - entry.row) : kDepths;
-            *topAt[top] = i;
-            topAt[top] += entry.top;
-            *bottomAt[bottom] = i;
-            bottomAt[bottom] += entry.bottom;
-        }
-    band.listed = band.list.size();
-    band.readWord = band.bits.size();
+    ReadBackEach(band, band.list.size(), [&](const Entry& entry) {
+        const std::size_t top = entry.top ? static_cast<std::size_t>(entry.row) : kDepths;
+        const std::size_t bottom = entry.bottom ? static_cast<std::size_t>(last - entry.row) : kDepths;
+        *topAt[top] = entry.order;
+        topAt[top] += entry.top;
+        *bottomAt[bottom] = entry.order;
+        bottomAt[bottom] += entry.bottom;
+    });
     return true;
 }
 
-void BandStep::ReadBack(Band& band, std::size_t until) const {
+template <class Each>
+void BandStep::ReadBackEach(Band& band, std::size_t until, Each&& each) const {
     const TranformationTileJob& job = *job_;
     const VisitOrder order(job.shuffleIndexs, job.width * job.height, job.rdNumber);
+    // A cell's row within the band without a division: (c + 0.5) / width lies at least 0.5 / width
+    // inside its whole number, far beyond the rounding of a double.
     const double perRow = 1.0 / job.width;
     until = std::min(until, band.list.size());
     while (band.listed < until && band.readWord < band.bits.size()) {
@@ -617,9 +609,15 @@ void BandStep::ReadBack(Band& band, std::size_t until) const {
         for (std::uint64_t x = band.bits[w]; x != 0; x &= x - 1) {
             const int i = static_cast<int>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
             const int cell = order(i);
-            band.list[band.listed++] = EntryOf(band, i, cell, static_cast<int>((cell - band.firstCell + 0.5) * perRow));
+            const Entry entry = EntryOf(band, i, cell, static_cast<int>((cell - band.firstCell + 0.5) * perRow));
+            band.list[band.listed++] = entry;
+            each(entry);
         }
     }
+}
+
+void BandStep::ReadBack(Band& band, std::size_t until) const {
+    ReadBackEach(band, until, [](const Entry&) {});
 }
 
 void BandStep::ListByScan(int b) {

@@ -204,6 +204,9 @@ private:
     bool ListFromInverse(int band, bool check);
     // Reads the band's visits back from its positions until `until` are listed (or all are).
     void ReadBack(Band& band, std::size_t until) const;
+    // The same, handing each entry read to `each` as well.
+    template <class Each>
+    void ReadBackEach(Band& band, std::size_t until, Each&& each) const;
     void ListByScan(int band);
     void Publish(int band);
     void PublishEdge(Band& band, bool top, EdgeLine& line);

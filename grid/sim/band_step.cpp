@@ -541,9 +541,7 @@ bool BandStep::ListFromInverse(int b, bool check) {
         }
         return true;
     };
-    const bool whole = low + bandCells <= cells ? mark(low, low + bandCells)
-                                                : mark(low, cells) && mark(0, low + bandCells - cells);
-    if (!whole) return false;
+    if (!mark(low, low + split) || !mark(0, bandCells - split)) return false;
     // Every cell of the band is listed once, and every row near an edge holds `width` of them: the
     // lists are sized first and written in place.
     band.list.resize(static_cast<std::size_t>(bandCells));
